@@ -1,0 +1,2 @@
+// bench: placeholder until the search exists.
+int main() { return 0; }

@@ -1,0 +1,95 @@
+// The pattern board: cells, line words, per-direction line shapes of both
+// sides, point values, threat point sets, totals and the position hash, kept
+// up to date incrementally by make and unmake.
+#pragma once
+#include <cstdint>
+
+#include "board/line_shape.h"
+#include "types.h"
+
+struct PointInfo {
+  int16_t ShapeWeightSum[2];
+  int16_t FreeSpaceSum[2];
+  int16_t PointValue[2];
+};
+
+// Two-level bitset: bit x of rows is set exactly when cols[x] is not 0.
+struct PointSet {
+  uint32_t rows;
+  uint32_t cols[MAX_SIZE];
+};
+
+// The four threat sets, as indexes of PointDirections.
+enum : int { SET_FIVE = 0, SET_OPEN_FOUR = 1, SET_FOUR = 2, SET_THREE = 3 };
+
+struct PatternBoard {
+  int32_t cells[MAX_SIZE][MAX_SIZE];
+  uint64_t rowLine[20];   // direction 0, by x
+  uint64_t colLine[20];   // direction 1, by y
+  uint64_t antiLine[40];  // direction 2, by x + y
+  uint64_t diagLine[40];  // direction 3, by x - y + N - 1
+  LineShape lineShape[4][MAX_SIZE][MAX_SIZE];
+  PointInfo pointInfo[MAX_SIZE][MAX_SIZE];
+  int32_t PointValueTotal[2];
+  int32_t FreeSpaceTotal[2];
+  PointSet FivePoints[2];
+  PointSet OpenFourPoints[2];
+  PointSet FourPoints[2];
+  PointSet ThreePoints[2];
+  int32_t PointDirections[4][2][MAX_SIZE][MAX_SIZE];  // [SET_*][side - 1][x][y]
+  PointSet HotPoints[2][2];                           // [side - 1][class]
+  uint64_t positionHash;
+};
+
+inline PatternBoard Board;
+
+// Edge length N of the board in use (at most 20).
+inline int BoardSize = 15;
+// Rule the board and its tables were built for.
+inline int Rule = RULE_FREESTYLE;
+// Points re-evaluated on each side of a changed point: 4 freestyle, 5 otherwise.
+inline int halfWindow = 4;
+
+// Direction steps: 0 (0,+1), 1 (+1,0), 2 (-1,+1), 3 (+1,+1).
+constexpr int DX[4] = {0, 1, -1, 1};
+constexpr int DY[4] = {1, 0, 1, 1};
+
+inline int32_t antiPos[MAX_SIZE][MAX_SIZE];
+inline int32_t diagPos[MAX_SIZE][MAX_SIZE];
+inline uint8_t bitIndexTable[32769];
+inline uint8_t popCountTable[32769];
+
+// Builds lineTable, comboTable, zobristKeys, antiPos/diagPos and the bit tables
+// for the current BoardSize and Rule.
+void buildStaticTables();
+// Brings the board to the empty board of size BoardSize (board members only).
+void resetBoard();
+
+void makeMove(int x, int y, int side);
+void unmakeMove(int x, int y, int side);
+// As above, but under freestyle the HotPoints are left untouched.
+void makeMoveLight(int x, int y, int side);
+void unmakeMoveLight(int x, int y, int side);
+
+// Index of the single set bit of v (v = 2^i, 0 <= i <= 30).
+inline int lowestBitIndex(uint32_t v) {
+  return v <= 32768 ? bitIndexTable[v] : bitIndexTable[v >> 15] + 15;
+}
+// Population count of a column mask (bits 0..19) through popCountTable.
+inline int maskPopCount(uint32_t m) { return popCountTable[m & 0x7fff] + popCountTable[m >> 15]; }
+
+// pattern shifted so its bit b lies on bit a, masked to row x's on-board cells
+// and ANDed with rowLine[x]: non-zero when row x has a stone under it.
+uint64_t rowBitsUnder(int x, int a, int b, uint64_t pattern);
+
+// The threat set of a kind (SET_FIVE..SET_THREE) for a side.
+inline PointSet& threatSet(int kind, int side) {
+  switch (kind) {
+    case SET_FIVE: return Board.FivePoints[side - 1];
+    case SET_OPEN_FOUR: return Board.OpenFourPoints[side - 1];
+    case SET_FOUR: return Board.FourPoints[side - 1];
+    default: return Board.ThreePoints[side - 1];
+  }
+}
+
+inline bool onBoard(int x, int y) { return x >= 0 && y >= 0 && x < BoardSize && y < BoardSize; }

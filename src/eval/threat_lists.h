@@ -1,0 +1,21 @@
+// Threat-point lists: the point sets of the pattern board written out as
+// move-list records in fixed order (rows by x, then y), and the per-ply buffers.
+#pragma once
+#include "board/pattern_board.h"
+#include "types.h"
+
+// One buffer per PlySlot, shared by the main and the threat search.
+// Room for two appended lists of a side's points (a point can be in both).
+constexpr int PLY_LIST_SIZE = 2 * MAX_POINTS;
+inline MoveEntry PlyMoveList[MAX_PLY][PLY_LIST_SIZE];
+
+// Writes the members of a set (x, y only); returns the number written.
+int ListPointSet(MoveEntry* out, const PointSet& set);
+int ListFivePoints(MoveEntry* out, int side);
+int ListFourPoints(MoveEntry* out, int side);
+int ListOpenFourPoints(MoveEntry* out, int side);
+int ListThreePoints(MoveEntry* out, int side);
+int ListHotPoints(MoveEntry* out, int cls, int side);
+
+// First member of a set (smallest x, then y); false when empty.
+bool FirstPoint(const PointSet& set, int* x, int* y);

@@ -1,0 +1,30 @@
+// The protocol command loop: line reader, command matcher, dispatcher and the
+// single routine through which every output line is written.
+#pragma once
+#include <cstdio>
+
+constexpr int LINE_BUFFER_SIZE = 256;
+inline char LineBuffer[LINE_BUFFER_SIZE];
+
+// Reads one line from `in` into buf (cut to 255 characters, newline and one
+// trailing CR removed). Returns false at end of input.
+bool ReadLineFrom(FILE* in, char* buf);
+// Reads the next command line from standard input into LineBuffer; ends the
+// process with status 0 at end of input.
+void ReadCommandLine();
+
+// Returns the argument text when `text` begins with `word` (ASCII case
+// insensitive), whitespace after the word skipped; nullptr otherwise.
+const char* MatchCommand(const char* word, const char* text);
+
+// Handles the line in LineBuffer.
+void DispatchCommand();
+
+// Formats a line, appends a newline and flushes; the whole line is written
+// with one call under the output lock, so lines of both threads never tear.
+void WriteReply(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Writes text that already ends with its newline, whole, and flushes.
+void WriteText(const char* text);
+
+// Start-up (worker and signals), then read and dispatch lines for ever.
+int RunEngine();
