@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Cross-builds build-win/pbrain-sorvex.exe, a statically linked 64-bit Windows
+# engine, with Debian's MinGW-w64 toolchain; installs the toolchain if missing.
+# Usage: scripts/windows-build.sh   (from anywhere; needs root or sudo for apt)
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${SORVEX_WIN_BUILD_DIR:-$ROOT/build-win}"
+TRIPLE=x86_64-w64-mingw32
+JOBS="${SORVEX_JOBS:-2}"
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+apt_install() {
+  export DEBIAN_FRONTEND=noninteractive
+  if ! as_root apt-get install -y --no-install-recommends "$@"; then
+    as_root apt-get update
+    as_root apt-get install -y --no-install-recommends "$@"
+  fi
+}
+
+# Toolchain: the posix thread flavour of the C++ cross compiler, plus binutils
+# for objdump.
+if ! command -v $TRIPLE-g++-posix >/dev/null 2>&1; then
+  echo "== installing the MinGW-w64 toolchain"
+  apt_install g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+fi
+for tool in cmake make; do
+  if ! command -v $tool >/dev/null 2>&1; then apt_install cmake make; fi
+done
+
+echo "== configuring $BUILD"
+cmake -S "$ROOT" -B "$BUILD" \
+  -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release \
+  -DSORVEX_TESTS=OFF -DSORVEX_BENCH=OFF >/dev/null
+
+echo "== building pbrain-sorvex.exe"
+cmake --build "$BUILD" --target pbrain-sorvex -j "$JOBS"
+
+EXE="$BUILD/pbrain-sorvex.exe"
+test -f "$EXE"
+
+# The .exe must run on a bare Windows machine: only system DLLs may be imported
+# (no libstdc++-6.dll, libgcc_s_seh-1.dll or libwinpthread-1.dll).
+DLLS="$($TRIPLE-objdump -p "$EXE" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr -d '\r')"
+echo "== imports: $(echo $DLLS)"
+bad=0
+for dll in $DLLS; do
+  case "$(echo "$dll" | tr '[:upper:]' '[:lower:]')" in
+    kernel32.dll|msvcrt.dll|ucrtbase.dll|api-ms-win-*.dll|user32.dll|advapi32.dll|ntdll.dll|ws2_32.dll|shell32.dll) ;;
+    *) echo "error: $EXE imports non-system DLL $dll" >&2; bad=1 ;;
+  esac
+done
+[ "$bad" -eq 0 ] || exit 1
+
+echo "== built $EXE ($(stat -c %s "$EXE") bytes)"
