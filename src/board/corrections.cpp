@@ -1,0 +1,40 @@
+// Five and overline corrections: the line classifier sees four cells on each
+// side only, so fives and open fours are checked against the cells farther out
+// under the rules where six in a row does not win.
+#include "board/update.h"
+
+namespace board_detail {
+
+namespace {
+
+inline bool isOwn(int x, int y, int side) { return onBoard(x, y) && Board.cells[x][y] == side; }
+
+}  // namespace
+
+template <bool Hot>
+void correctShape(int qx, int qy, int d, int side) {
+  const int dx = DX[d], dy = DY[d];
+  const int s = side - 1;
+  const int shape = Board.lineShape[d][qx][qy].shape[s];
+  if (shape == SHAPE_FIVE) {
+    bool upperSix = !isOwn(qx - dx, qy - dy, side) && isOwn(qx + 5 * dx, qy + 5 * dy, side);
+    bool lowerSix = !isOwn(qx + dx, qy + dy, side) && isOwn(qx - 5 * dx, qy - 5 * dy, side);
+    if (upperSix || lowerSix)
+      replaceShape<Hot>(qx, qy, s, d, SHAPE_OVERLINE, ATTACK_WEIGHT[SHAPE_OVERLINE] - ATTACK_WEIGHT[SHAPE_FIVE]);
+  } else if (shape == SHAPE_OPEN_FOUR) {
+    // Walk to the completion point at each end and look one step beyond it.
+    int k = 1;
+    while (isOwn(qx + k * dx, qy + k * dy, side)) ++k;
+    bool upperSix = isOwn(qx + (k + 1) * dx, qy + (k + 1) * dy, side);
+    k = 1;
+    while (isOwn(qx - k * dx, qy - k * dy, side)) ++k;
+    bool lowerSix = isOwn(qx - (k + 1) * dx, qy - (k + 1) * dy, side);
+    if (upperSix || lowerSix)
+      replaceShape<Hot>(qx, qy, s, d, SHAPE_FOUR, ATTACK_WEIGHT[SHAPE_FOUR] - ATTACK_WEIGHT[SHAPE_OPEN_FOUR]);
+  }
+}
+
+template void correctShape<true>(int, int, int, int);
+template void correctShape<false>(int, int, int, int);
+
+}  // namespace board_detail
