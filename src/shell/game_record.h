@@ -30,6 +30,18 @@ inline bool IsBlocked(int x, int y) { return BlockTable[x][y].load(std::memory_o
 
 inline bool InRange(int x, int y) { return x >= 0 && y >= 0 && x < BoardWidth && y < BoardHeight; }
 
+// Version text of the new-game line ("MESSAGE Sorvex ... :-)") and ABOUT.
+constexpr const char* VERSION_TEXT = "2015 Dodovu 0.4.35";
+
+// START / RECTSTART with their argument text: scan the size, stop a running
+// think, then check the size and start the new game.
+void HandleStart(const char* args);
+void HandleRectStart(const char* args);
+// Starts the default 20x20 game when no size was ever accepted (run by the
+// pre-move sequence after the worker has stopped).
+void EnsureGame();
+// Size check and new game for the size in BoardWidth x BoardHeight; on refusal
+// restores the old values and keeps the game in force.
 void AcceptBoardSize(int32_t oldWidth, int32_t oldHeight);
 void RestartGame();
 // Records one move (own = true for the engine's own); false when refused.
@@ -37,6 +49,9 @@ bool RecordMove(int x, int y, bool own);
 void MarkWinningPoint(int x, int y);
 void ReadBoardLines();
 bool TakeBackMove(int x, int y);
+// sxblock data lines up to "done", and sxblockreset.
+void ReadBlockLines();
+void ClearBlockTable();
 // Builds the pattern board for the current rule setting and replays the record.
 void RebuildPatternBoard();
 // Writes the FORBID line under Renju (rebuilding the board if needed).

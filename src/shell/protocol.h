@@ -17,6 +17,9 @@ void ReadCommandLine();
 // insensitive), whitespace after the word skipped; nullptr otherwise.
 const char* MatchCommand(const char* word, const char* text);
 
+// Whole-string comparison without regard to ASCII case.
+bool EqualsIgnoreCase(const char* a, const char* b);
+
 // Handles the line in LineBuffer.
 void DispatchCommand();
 

@@ -4,6 +4,9 @@
 #include <atomic>
 #include <cstdint>
 
+// Longest folder text kept (the rest is dropped).
+constexpr int FOLDER_MAX_LENGTH = 255;
+
 struct EngineSettings {
   std::atomic<int32_t> timeout_turn{30000};
   std::atomic<int32_t> timeout_match{1000000000};
@@ -16,7 +19,7 @@ struct EngineSettings {
   std::atomic<int32_t> hash_size{524288};
   std::atomic<int32_t> show_detail{0};
   std::atomic<int32_t> rule{0};  // the value as sent
-  char folder[256] = {0};        // main thread only
+  char folder[FOLDER_MAX_LENGTH + 1] = {0};  // main thread only
 };
 
 inline EngineSettings Settings;

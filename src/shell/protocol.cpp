@@ -1,0 +1,188 @@
+// The protocol command loop: reading lines a character at a time, matching
+// command words by prefix, dispatching in the fixed order of the command
+// table, and writing every output line whole under one process-wide lock.
+#include "shell/protocol.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "shell/game_record.h"
+#include "shell/settings.h"
+#include "shell/worker.h"
+
+namespace {
+
+std::mutex OutputLock;
+
+constexpr const char* ABOUT_LINE =
+    "name=\"Sorvex\", author=\"Tavrin\", version=\"2015 Dodovu 0.4.35\", "
+    "country=\"Czech Republic\", www=\"none\"";
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// Ends the process at once with status 0. Every line has been flushed
+// already; no destructor runs, so a worker still searching is not disturbed.
+[[noreturn]] void EndProcess() {
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+// Reads a point argument "x,y"; false when it does not scan or is out of range.
+bool ScanPoint(const char* args, int* x, int* y) {
+  return std::sscanf(args, "%d,%d", x, y) == 2 && InRange(*x, *y);
+}
+
+void HandleTurn(const char* args) {
+  int x, y;
+  StopAndEnsureGame();
+  if (!ScanPoint(args, &x, &y)) {
+    WriteReply("ERROR bad coordinates");
+    return;
+  }
+  RecordMove(x, y, false);  // a refused move writes its error; the think runs anyway
+  StartThinking();
+}
+
+void HandlePlay(const char* args) {
+  int x, y;
+  StopAndEnsureGame();
+  if (!ScanPoint(args, &x, &y)) {
+    WriteReply("ERROR bad coordinates");
+    return;
+  }
+  RecordMove(x, y, true);
+  WriteReply("%d,%d", x, y);
+}
+
+void HandleTakeBack(const char* args) {
+  int x, y;
+  StopAndEnsureGame();
+  if (ScanPoint(args, &x, &y) && TakeBackMove(x, y))
+    WriteReply("OK");
+  else
+    WriteReply("ERROR bad coordinates");
+}
+
+}  // namespace
+
+bool EqualsIgnoreCase(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; a++, b++)
+    if (LowerAscii(*a) != LowerAscii(*b)) return false;
+  return *a == *b;
+}
+
+bool ReadLineFrom(FILE* in, char* buf) {
+  int stored = 0;
+  for (;;) {
+    int c = std::getc(in);
+    if (c == EOF) return false;
+    if (stored < LINE_BUFFER_SIZE) buf[stored++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  // The last stored character is the newline, or the 256th of a long line.
+  buf[stored - 1] = '\0';
+  if (stored >= 2 && buf[stored - 2] == '\r') buf[stored - 2] = '\0';
+  return true;
+}
+
+void ReadCommandLine() {
+  if (!ReadLineFrom(stdin, LineBuffer)) EndProcess();
+}
+
+const char* MatchCommand(const char* word, const char* text) {
+  int i = 0;
+  for (; word[i] != '\0'; i++) {
+    // A shorter text ends first; its NUL differs from any word character.
+    if (text[i] == '\0' || LowerAscii(text[i]) != LowerAscii(word[i])) return nullptr;
+  }
+  while (IsBlank(text[i])) i++;
+  return text + i;
+}
+
+void DispatchCommand() {
+  const char* line = LineBuffer;
+  const char* a;
+  if ((a = MatchCommand("info", line))) {
+    HandleInfo(a);
+  } else if ((a = MatchCommand("start", line))) {
+    HandleStart(a);
+  } else if ((a = MatchCommand("rectstart", line))) {
+    HandleRectStart(a);
+  } else if ((a = MatchCommand("restart", line))) {
+    StopAndEnsureGame();
+    RestartGame();
+  } else if ((a = MatchCommand("turn", line))) {
+    HandleTurn(a);
+  } else if ((a = MatchCommand("play", line))) {
+    HandlePlay(a);
+  } else if ((a = MatchCommand("begin", line))) {
+    StopAndEnsureGame();
+    StartThinking();
+  } else if ((a = MatchCommand("about", line))) {
+    WriteReply("%s", ABOUT_LINE);
+  } else if ((a = MatchCommand("end", line))) {
+    StopThinking();
+    EndProcess();
+  } else if ((a = MatchCommand("board", line))) {
+    StopAndEnsureGame();
+    ReadBoardLines();
+    StartThinking();
+  } else if ((a = MatchCommand("sxboard", line))) {
+    StopAndEnsureGame();
+    ReadBoardLines();
+  } else if ((a = MatchCommand("sxstop", line))) {
+    StopThinking();
+  } else if ((a = MatchCommand("sxblockreset", line))) {
+    ClearBlockTable();
+  } else if ((a = MatchCommand("sxblock", line))) {
+    ReadBlockLines();
+  } else if ((a = MatchCommand("takeback", line))) {
+    HandleTakeBack(a);
+  } else if ((a = MatchCommand("sxshowforbid", line))) {
+    RequestShowForbidden();
+  } else {
+    WriteReply("UNKNOWN command");
+  }
+}
+
+void WriteReply(const char* format, ...) {
+  char buf[4096];
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  int n = std::vsnprintf(buf, sizeof buf - 1, format, args);
+  va_end(args);
+  {
+    std::lock_guard<std::mutex> lock(OutputLock);
+    if (n >= 0 && n < static_cast<int>(sizeof buf) - 1) {
+      buf[n] = '\n';
+      std::fwrite(buf, 1, static_cast<size_t>(n) + 1, stdout);
+    } else if (n >= 0) {
+      // Longer than the buffer: print it directly, still whole under the lock.
+      std::vfprintf(stdout, format, again);
+      std::fputc('\n', stdout);
+    }
+    std::fflush(stdout);
+  }
+  va_end(again);
+}
+
+void WriteText(const char* text) {
+  std::lock_guard<std::mutex> lock(OutputLock);
+  std::fwrite(text, 1, std::strlen(text), stdout);
+  std::fflush(stdout);
+}
+
+int RunEngine() {
+  StartWorker();
+  for (;;) {
+    ReadCommandLine();
+    DispatchCommand();
+  }
+}

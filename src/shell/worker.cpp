@@ -1,0 +1,86 @@
+// The worker thread that runs each think, the start and done signals that
+// hand a think to it and report its end, and the start/stop sequences of the
+// command handlers. One mutex guards the signals and the deferred
+// sxshowforbid requests, so a request can never be lost between the end of a
+// think and the done signal.
+#include "shell/worker.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "driver/think.h"
+#include "shell/game_record.h"
+
+namespace {
+
+std::mutex SignalLock;
+std::condition_variable SignalChanged;
+bool StartSignal = false;     // auto-reset: cleared by the wait that takes it
+bool DoneSignal = true;       // manual-reset: set while the worker is idle
+int PendingForbidLists = 0;   // sxshowforbid requests that arrived during a think
+
+void WorkerLoop() {
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(SignalLock);
+      SignalChanged.wait(lock, [] { return StartSignal; });
+      StartSignal = false;
+    }
+    Think();
+    // Answer the deferred requests after the move line; the board is still
+    // the worker's until the done signal is set.
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> lock(SignalLock);
+        if (PendingForbidLists == 0) {
+          DoneSignal = true;
+          break;
+        }
+        PendingForbidLists--;
+      }
+      ShowForbidden();
+    }
+    SignalChanged.notify_all();
+  }
+}
+
+}  // namespace
+
+void StartWorker() {
+  // Never joined: the process ends from the main thread.
+  std::thread(WorkerLoop).detach();
+}
+
+void StartThinking() {
+  StopFlag.store(0, std::memory_order_relaxed);
+  {
+    std::lock_guard<std::mutex> lock(SignalLock);
+    DoneSignal = false;
+    StartSignal = true;
+  }
+  SignalChanged.notify_all();
+}
+
+void StopThinking() {
+  StopFlag.store(1, std::memory_order_relaxed);
+  std::unique_lock<std::mutex> lock(SignalLock);
+  SignalChanged.wait(lock, [] { return DoneSignal; });
+}
+
+void StopAndEnsureGame() {
+  StopThinking();
+  EnsureGame();
+}
+
+void RequestShowForbidden() {
+  {
+    std::lock_guard<std::mutex> lock(SignalLock);
+    if (!DoneSignal) {
+      PendingForbidLists++;
+      return;
+    }
+  }
+  // Idle: only the main thread starts thinks, so the board stays ours.
+  ShowForbidden();
+}
