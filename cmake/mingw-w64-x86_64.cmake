@@ -24,6 +24,12 @@ if(SORVEX_MINGW_RC)
   set(CMAKE_RC_COMPILER ${SORVEX_MINGW_RC})
 endif()
 
+# Reserve 8 MiB of stack for the main thread and, through the PE header
+# default, for the worker thread too: the same as a Linux thread gets, so the
+# deep recursion of the search behaves alike on both systems (the MinGW
+# default is 2 MiB).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--stack,8388608")
+
 # Look for libraries and headers only in the MinGW sysroot, programs only on
 # the build host.
 set(CMAKE_FIND_ROOT_PATH /usr/${SORVEX_MINGW_TRIPLE})
