@@ -1,37 +1,182 @@
-// The think driver (placeholder until the real driver lands): the opening
-// move on an empty record, else the first empty unblocked point.
+// The think driver: picks the side to move and the time budget, chooses
+// between the opening move, the forced-move shortcuts and the search path,
+// prepares the search path, reports the analysis and plays the move.
 #include "driver/think.h"
 
 #include "board/pattern_board.h"
+#include "driver/deepen.h"
+#include "driver/report.h"
+#include "eval/evaluate.h"
+#include "eval/threat_lists.h"
+#include "rules/forbidden.h"
+#include "search/control.h"
+#include "search/search.h"
+#include "search/trans_table.h"
 #include "shell/game_record.h"
 #include "shell/protocol.h"
+#include "shell/settings.h"
+#include "threat/threat_table.h"
+
+namespace {
+
+// Scratch list for the shortcuts (never used while a search runs).
+MoveEntry ShortcutList[PLY_LIST_SIZE];
+
+// Extra elapsed time charged to the first think that builds the board.
+constexpr int FIRST_BUILD_CHARGE_MS = 200;
+
+void ResetStatistics() {
+  NodeCounter = 0;
+  ThreatNodeCounter = 0;
+  InteriorNodeCount = 0;
+  SearchedMoveTotal = 0;
+  LowestRemainingDepth = 0;
+}
+
+// The centre, or the unblocked point nearest to it (first in scan order among
+// equals); (-1, -1) when every point is blocked.
+void PickOpeningMove() {
+  const int n = BoardSize;
+  const int m = n / 2;
+  BestMove = {m, m};
+  if (!IsBlocked(m, m)) return;
+  BestMove = NO_POINT;
+  int best = 2 * (m + 1);
+  for (int x = 0; x < n; x++)
+    for (int y = 0; y < n; y++) {
+      if (IsBlocked(x, y)) continue;
+      const int dist = (x > m ? x - m : m - x) + (y > m ? y - m : m - y);
+      if (dist < best) {
+        best = dist;
+        BestMove = {x, y};
+      }
+    }
+}
+
+const char* RuleName(int rule) {
+  if (rule == RULE_FREESTYLE) return "Gomoku (Freestyle)";
+  if (rule == RULE_STANDARD) return "Gomoku (Standard)";
+  return "Renju";
+}
+
+// Rebuilds the board when the rule changed, resizes the tables when the
+// size setting changed, and picks the one-ply fallback. Returns its result.
+int PrepareSearch(int side) {
+  SearchStart = NowMs();
+  AbortFlag = 0;
+  const int rule = EffectiveRule(Get(Settings.rule));
+  if (rule != BuiltRule) {
+    WriteReply("MESSAGE Rule %s", RuleName(rule));
+    RebuildPatternBoard();
+    if (FirstBuildPending) {
+      SearchStart -= FIRST_BUILD_CHARGE_MS;
+      FirstBuildPending = false;
+    }
+  }
+  const int32_t hashSize = Get(Settings.hash_size);
+  if (hashSize != TransBucketCount) {
+    TransBucketCount = hashSize;
+    ThreatBucketCount = hashSize;
+    ResizeTables();
+    ClearTables();
+  }
+  return PickFallbackMove(side);
+}
+
+// Records and writes the chosen move; a move that cannot be played is
+// written after an error line and not recorded.
+void PlayBestMove() {
+  const int x = BestMove.x, y = BestMove.y;
+  const bool playable = InRange(x, y) && (BuiltRule == -1 || Board.cells[x][y] == EMPTY);
+  if (!playable) {
+    WriteReply("ERROR my move [%d,%d]", x, y);
+  } else {
+    // RecordMove writes its own error line when it refuses (full record,
+    // or a point already in the record of an unbuilt board).
+    RecordMove(x, y, true);
+  }
+  WriteReply("%d,%d", x, y);
+}
+
+}  // namespace
 
 void Think() {
-  const int n = BoardSize;
-  BestMove = NO_POINT;
-  if (GameRecord.count == 0) {
-    const int m = n / 2;
-    BestMove = {m, m};
-    if (IsBlocked(m, m)) {
-      BestMove = NO_POINT;
-      int best = 2 * (m + 1);
-      for (int x = 0; x < n; x++)
-        for (int y = 0; y < n; y++) {
-          if (IsBlocked(x, y)) continue;
-          int dist = (x > m ? x - m : m - x) + (y > m ? y - m : m - y);
-          if (dist < best) { best = dist; BestMove = {x, y}; }
-        }
-    }
-  } else {
-    bool used[MAX_SIZE][MAX_SIZE] = {};
-    for (int i = 0; i < GameRecord.count; i++) used[GameRecord.move[i].x][GameRecord.move[i].y] = true;
-    for (int x = 0; x < n && BestMove.x < 0; x++)
-      for (int y = 0; y < n; y++)
-        if (!used[x][y] && !IsBlocked(x, y) && (BuiltRule == -1 || Board.cells[x][y] == EMPTY)) { BestMove = {x, y}; break; }
+  const int side = (GameRecord.count % 2) + 1;
+  ResetStatistics();
+  {
+    const int32_t turn = Get(Settings.timeout_turn);
+    const int32_t share = Get(Settings.time_left) / 16;
+    TimeBudget = turn < share ? turn : share;
   }
-  if (BestMove.x >= 0) RecordMove(BestMove.x, BestMove.y, true);
-  WriteReply("%d,%d", BestMove.x, BestMove.y);
+
+  bool search = false;
+  if (GameRecord.count == 0) {
+    PickOpeningMove();
+  } else if (BuiltRule == -1) {
+    search = true;
+  } else if (static_cast<int64_t>(LastResult) - RootDepth >= WIN_SCORE) {
+    search = !PlayWinningThreat(side);
+  } else {
+    const int fives = BlockForcedFive(side);
+    if (fives >= 2) LastResult = -WIN_SCORE;
+    search = fives == 0;
+  }
+
+  if (search) {
+    const int value = PrepareSearch(side);
+    DeepenSearch(side, value);
+  } else {
+    SearchStart = 0;  // no search: the report shows no elapsed time
+  }
+
+  WriteThinkReport();
+  PlayBestMove();
 }
-int PickFallbackMove(int) { return 1; }
-bool PlayWinningThreat(int) { return false; }
-int BlockForcedFive(int) { return 0; }
+
+int PickFallbackMove(int side) {
+  const int opp = Opponent(side);
+  const int n = BoardSize;
+  const bool renju = Rule == RULE_RENJU;
+  int best = NO_VALUE;
+  for (int x = 0; x < n; x++)
+    for (int y = 0; y < n; y++) {
+      if (Board.cells[x][y] != EMPTY || IsBlocked(x, y)) continue;
+      if (renju && side == BLACK && IsForbidden(x, y)) continue;
+      makeMove(x, y, side);
+      int score;
+      if (Board.FivePoints[opp - 1].rows != 0) {
+        score = -(WIN_SCORE - 1);
+      } else if (Board.FivePoints[side - 1].rows != 0 || Board.OpenFourPoints[opp - 1].rows == 0) {
+        score = -Evaluate(0, opp);
+      } else {
+        // The opponent's open four wins, unless it is Black's under Renju
+        // and its first point is forbidden.
+        score = -(WIN_SCORE - 1);
+        int fx, fy;
+        if (renju && opp == BLACK && FirstPoint(Board.OpenFourPoints[opp - 1], &fx, &fy) &&
+            IsForbidden(fx, fy))
+          score = -Evaluate(0, opp);
+      }
+      unmakeMove(x, y, side);
+      if (score > best) {
+        best = score;
+        BestMove = {x, y};
+      }
+    }
+  return best != NO_VALUE ? 0 : 1;
+}
+
+bool PlayWinningThreat(int side) {
+  if (ListFivePoints(ShortcutList, side) > 0 || ListOpenFourPoints(ShortcutList, side) > 0) {
+    BestMove = {ShortcutList[0].x, ShortcutList[0].y};
+    return true;
+  }
+  return false;
+}
+
+int BlockForcedFive(int side) {
+  if (Board.FivePoints[side - 1].rows != 0) return 0;
+  const int count = ListFivePoints(ShortcutList, Opponent(side));
+  if (count > 0) BestMove = {ShortcutList[0].x, ShortcutList[0].y};
+  return count;
+}

@@ -1,0 +1,82 @@
+// Iterative deepening: runs the main search at depth 1, 2, 3, ... under the
+// time, node, depth, capacity and stop limits, accepts results, and leaves
+// the value, depth, principal variation and move of the accepted iteration.
+#include "driver/deepen.h"
+
+#include <cstring>
+
+#include "board/pattern_board.h"
+#include "driver/report.h"
+#include "driver/think.h"
+#include "eval/threat_lists.h"
+#include "search/control.h"
+#include "search/search.h"
+#include "shell/game_record.h"
+#include "shell/settings.h"
+#include "shell/worker.h"
+
+namespace {
+
+// Deepest iteration the per-ply buffers of the searches leave room for.
+constexpr int MAX_ITERATION_DEPTH = MAX_PLY - 4;
+// max_node values from this one up switch the deepening's node test off.
+constexpr int32_t NODE_TEST_OFF = 1000000000;
+
+bool IsDecisive(int v) { return v >= MATE_BOUND || v <= -MATE_BOUND; }
+
+// True when no further iteration may start (the tests made before each one).
+bool IterationBarred(int d) {
+  const int32_t maxNode = Get(Settings.max_node);
+  bool skipNodeTest = false;
+  if (d > 1) {
+    const bool spent = 4 * (NowMs() - SearchStart) >= TimeBudget ||
+                       GameRecord.count + d > BoardSize * BoardSize || StopRequested() > 0;
+    if (spent) {
+      if (maxNode != -1 || StopRequested() > 0) return true;
+      skipNodeTest = true;  // thinking until stopped
+    }
+  }
+  if (!skipNodeTest && maxNode != -1 && maxNode < NODE_TEST_OFF) {
+    if (4 * static_cast<int64_t>(NodeCounter / 1024) >= maxNode) return true;
+  }
+  if (d > Get(Settings.max_depth)) return true;
+  return d > MAX_ITERATION_DEPTH;
+}
+
+// The win at the root that the root reports without a move: its first five
+// point, else its first open-four point.
+void PickRootWin(int side) {
+  MoveEntry* list = PlyMoveList[0];
+  if (ListFivePoints(list, side) > 0 || ListOpenFourPoints(list, side) > 0)
+    BestMove = {list[0].x, list[0].y};
+}
+
+}  // namespace
+
+void DeepenSearch(int side, int value) {
+  for (int d = 1;; d++) {
+    RootDepth = d;
+    if (IterationBarred(d)) break;
+    OnlyMoveFlag = 0;
+    const int v = SearchNode(d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
+    if (AbortFlag) {
+      if (v == 0) break;  // nothing usable: the iteration is discarded
+      value = v;
+      std::memcpy(RootLine, PvTable[0], sizeof RootLine);
+      WriteIterationLine(d, v, true);
+      RootDepth = d + 1;
+      break;
+    }
+    value = v;
+    std::memcpy(RootLine, PvTable[0], sizeof RootLine);
+    WriteIterationLine(d, v, false);
+    if (IsDecisive(v) || (OnlyMoveFlag && d >= 5)) {
+      RootDepth = d + 1;
+      break;
+    }
+  }
+  RootDepth -= 1;
+  LastResult = value;
+  SearchStart = NowMs() - SearchStart;
+  if (static_cast<int64_t>(value) - RootDepth >= WIN_SCORE) PickRootWin(side);
+}
