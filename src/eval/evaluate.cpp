@@ -1,0 +1,134 @@
+// Static evaluation of a quiet position for the side to move: point-value
+// totals, corrections for each side's four and three points, threats in
+// several directions, Renju forbidden points and the freestyle four-three.
+#include "eval/evaluate.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "board/pattern_board.h"
+#include "board/weights.h"
+#include "eval/threat_count.h"
+#include "eval/threat_lists.h"
+#include "rules/forbidden.h"
+#include "search/control.h"
+
+namespace {
+
+inline bool IsFourPoint(int side, int x, int y) { return Board.PointDirections[SET_FOUR][side - 1][x][y] != 0; }
+
+inline int FreeSpaceAt(int side, int x, int y) { return Board.pointInfo[x][y].FreeSpaceSum[side - 1]; }
+
+inline void Mark(uint32_t* marks, int x, int y) { marks[x] |= 1u << y; }
+inline bool Marked(const uint32_t* marks, int x, int y) { return (marks[x] >> y) & 1u; }
+
+// Bonus for a White threat point that Black may not play: larger when Black
+// has no three or better through it.
+inline int ForbiddenPointBonus(int x, int y) {
+  return Board.pointInfo[x][y].ShapeWeightSum[0] < ATTACK_WEIGHT[SHAPE_SPLIT_THREE] ? 200 : 120;
+}
+
+// Union of the direction masks of a side's five and open-four points.
+uint32_t StrongThreatDirections(int side) {
+  const PointSet& fives = Board.FivePoints[side - 1];
+  const PointSet& openFours = Board.OpenFourPoints[side - 1];
+  uint32_t dirs = 0;
+  uint32_t rows = fives.rows | openFours.rows;
+  while (rows != 0) {
+    const uint32_t rowBit = rows & (0u - rows);
+    const int x = lowestBitIndex(rowBit);
+    uint32_t cols = fives.cols[x] | openFours.cols[x];
+    while (cols != 0) {
+      const uint32_t colBit = cols & (0u - cols);
+      const int y = lowestBitIndex(colBit);
+      dirs |= static_cast<uint32_t>(Board.PointDirections[SET_FIVE][side - 1][x][y] |
+                                    Board.PointDirections[SET_OPEN_FOUR][side - 1][x][y]);
+      cols ^= colBit;
+    }
+    rows ^= rowBit;
+  }
+  return dirs;
+}
+
+inline int BitCount4(uint32_t m) { return (m & 1) + ((m >> 1) & 1) + ((m >> 2) & 1) + ((m >> 3) & 1); }
+
+}  // namespace
+
+void ClearEvalState() {
+  EvalCounter = 0;
+  std::memset(EvalStamp, 0, sizeof EvalStamp);
+}
+
+int Evaluate(int depth, int side) {
+  const int opp = Opponent(side);
+  const bool renju = Rule == RULE_RENJU;
+  uint32_t forbidden[MAX_SIZE] = {};
+  const int slot = RootDepth - depth;
+  assert(slot >= 0 && slot < MAX_PLY);
+  MoveEntry* list = PlyMoveList[slot];
+
+  int score = Board.PointValueTotal[side - 1] - Board.PointValueTotal[opp - 1];
+  ++EvalCounter;
+
+  // The side's own four and three points.
+  int n = ListFourPoints(list, side);
+  n += ListThreePoints(list + n, side);
+  if (renju && side == BLACK) {
+    for (int i = 0; i < n; ++i)
+      if (IsForbidden(list[i].x, list[i].y)) Mark(forbidden, list[i].x, list[i].y);
+  }
+  const bool oppQuiet = Board.FivePoints[opp - 1].rows == 0 && Board.OpenFourPoints[opp - 1].rows == 0 &&
+                        Board.FourPoints[opp - 1].rows == 0;
+  for (int i = 0; i < n; ++i) {
+    const int x = list[i].x;
+    const int y = list[i].y;
+    if (oppQuiet) {
+      // Seen twice in one call: a four point and a three point at once.
+      if (EvalStamp[x][y] == EvalCounter) {
+        if (Rule == RULE_FREESTYLE) return NEAR_WIN_SCORE;
+      } else {
+        EvalStamp[x][y] = EvalCounter;
+      }
+    }
+    const int g = StarThreatCount(x, y, side, forbidden) - (IsFourPoint(side, x, y) ? 1 : 2);
+    if (renju && side == BLACK && Marked(forbidden, x, y)) continue;
+    score += g * FreeSpaceAt(side, x, y) * 20 / 32;
+    if (renju && side == WHITE && IsForbidden(x, y)) score += ForbiddenPointBonus(x, y);
+  }
+
+  // The opponent's four and three points.
+  int m = ListFourPoints(list, opp);
+  m += ListThreePoints(list + m, opp);
+  if (m > 0) score += 100;
+  if (renju) {
+    std::memset(forbidden, 0, sizeof forbidden);
+    if (side == WHITE && m > 0) {
+      int marked = 0;
+      for (int i = 0; i < m; ++i) {
+        if (IsForbidden(list[i].x, list[i].y)) {
+          Mark(forbidden, list[i].x, list[i].y);
+          ++marked;
+        }
+      }
+      if (marked == m) score -= 100;  // Black cannot play any of them
+    }
+  }
+  for (int i = 0; i < m; ++i) {
+    const int x = list[i].x;
+    const int y = list[i].y;
+    const int f = (IsFourPoint(opp, x, y) ? 1 : 2) - StarThreatCount(x, y, opp, forbidden);
+    if (renju && side == WHITE && Marked(forbidden, x, y)) continue;
+    score += f * FreeSpaceAt(opp, x, y) * 20 / 32;
+    if (renju && side == BLACK && IsForbidden(x, y)) score -= ForbiddenPointBonus(x, y);
+  }
+
+  // The opponent's first five point, else its first open-four point.
+  int fx, fy;
+  if (FirstPoint(Board.FivePoints[opp - 1], &fx, &fy) || FirstPoint(Board.OpenFourPoints[opp - 1], &fx, &fy))
+    score += FreeSpaceAt(opp, fx, fy) * 50 / 32;
+
+  // Strong threats spread over two or more directions.
+  if (BitCount4(StrongThreatDirections(opp)) >= 2) score -= 200;
+  if (BitCount4(StrongThreatDirections(side)) >= 2) score += 200;
+  return score + 60;
+}
