@@ -1,0 +1,193 @@
+// Interactive sessions with the engine process: stopping a running think,
+// a move command arriving during a think, take-back of the engine's own
+// move, a whole game of alternating moves.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/engine_process.h"
+
+namespace {
+
+// Generous: a think stopped by a command answers at its next check point.
+constexpr int REPLY_MS = 30000;
+
+// Reads lines until a non-analysis line arrives; fails the test otherwise.
+std::string NextReply(EngineProcess& engine) {
+  std::string line;
+  while (engine.ReadLine(line, REPLY_MS)) {
+    if (!IsAnalysisLine(line)) return line;
+  }
+  ADD_FAILURE() << "no reply from the engine";
+  return "";
+}
+
+void ExpectNewGame(EngineProcess& engine) {
+  EXPECT_EQ(NextReply(engine), ENGINE_GREETING);
+  EXPECT_EQ(NextReply(engine), "OK");
+}
+
+// Reads the rest of the output after END; expects no further reply and exit 0.
+void ExpectCleanEnd(EngineProcess& engine) {
+  engine.SendLine("END");
+  engine.CloseInput();
+  std::string line;
+  while (engine.ReadLine(line, REPLY_MS)) EXPECT_TRUE(IsAnalysisLine(line)) << line;
+  EXPECT_TRUE(engine.AtEof());
+  EXPECT_EQ(engine.WaitExit(REPLY_MS), 0);
+}
+
+std::pair<int, int> ParseMove(const std::string& line) {
+  int x = -1, y = -1;
+  EXPECT_EQ(sscanf(line.c_str(), "%d,%d", &x, &y), 2) << line;
+  return {x, y};
+}
+
+TEST(Session, SxstopEndsAThinkWithAMove) {
+  EngineProcess engine;
+  ASSERT_TRUE(engine.Start());
+  engine.SendLine("START 15");
+  ExpectNewGame(engine);
+  engine.SendLine("INFO max_node -1");  // think until stopped
+  engine.SendLine("TURN 7,7");
+  engine.SendLine("sxstop");
+  const std::string move = NextReply(engine);
+  EXPECT_TRUE(IsMoveLine(move)) << move;
+  EXPECT_NE(move, "7,7");
+  // Ready for the next command at once.
+  engine.SendLine("PLAY 0,0");
+  EXPECT_EQ(NextReply(engine), "0,0");
+  engine.SendLine("sxstop");  // nothing running: no reply
+  engine.SendLine("PLAY 14,14");
+  EXPECT_EQ(NextReply(engine), "14,14");
+  ExpectCleanEnd(engine);
+}
+
+TEST(Session, EachTurnDuringAThinkGetsOneMove) {
+  // With max_node -1 every think runs until the next command stops it; each
+  // TURN first stops the think before it, which answers with its move.
+  const auto out = RunScript({"START 15", "INFO max_node -1", "TURN 7,7", "TURN 0,0", "TURN 14,14", "TURN 0,14", "END"},
+                             60000, DROP_ANALYSIS);
+  EXPECT_TRUE(MatchTranscript(out, {ENGINE_GREETING, "OK", ANY_MOVE, ANY_MOVE, ANY_MOVE, ANY_MOVE}));
+  // All moves on distinct free points.
+  std::set<std::string> seen = {"7,7", "0,0", "14,14", "0,14"};
+  for (size_t i = 2; i < out.size(); i++) EXPECT_TRUE(seen.insert(out[i]).second) << out[i];
+}
+
+TEST(Session, TakeBackTheEnginesMove) {
+  EngineProcess engine;
+  ASSERT_TRUE(engine.Start());
+  engine.SendLine("START 15");
+  ExpectNewGame(engine);
+  engine.SendLine("TURN 7,7");
+  const std::string move = NextReply(engine);
+  ASSERT_TRUE(IsMoveLine(move)) << move;
+  engine.SendLine("TAKEBACK 7,7");  // not the last move
+  EXPECT_EQ(NextReply(engine), "ERROR bad coordinates");
+  engine.SendLine("TAKEBACK " + move);
+  EXPECT_EQ(NextReply(engine), "OK");
+  engine.SendLine("TAKEBACK 7,7");
+  EXPECT_EQ(NextReply(engine), "OK");
+  engine.SendLine("TAKEBACK 7,7");
+  EXPECT_EQ(NextReply(engine), "ERROR bad coordinates");
+  // The board is empty again: the engine opens in the centre.
+  engine.SendLine("BEGIN");
+  EXPECT_EQ(NextReply(engine), "7,7");
+  ExpectCleanEnd(engine);
+}
+
+TEST(Session, AlternatingGameOnSmallBoard) {
+  // On a 5x5 board the engine and the opponent fill the board; every move
+  // must land on a free point and every TURN gets exactly one answer.
+  EngineProcess engine;
+  ASSERT_TRUE(engine.Start());
+  engine.SendLine("START 5");
+  ExpectNewGame(engine);
+  std::set<std::pair<int, int>> used;
+  engine.SendLine("BEGIN");
+  std::string reply = NextReply(engine);
+  EXPECT_EQ(reply, "2,2");
+  used.insert(ParseMove(reply));
+  for (int x = 0; x < 5; x++)
+    for (int y = 0; y < 5; y++) {
+      if (used.size() >= 24 || used.count({x, y})) continue;
+      used.insert({x, y});
+      engine.SendLine("TURN " + std::to_string(x) + "," + std::to_string(y));
+      reply = NextReply(engine);
+      ASSERT_TRUE(IsMoveLine(reply)) << reply;
+      auto m = ParseMove(reply);
+      EXPECT_TRUE(m.first >= 0 && m.first < 5 && m.second >= 0 && m.second < 5) << reply;
+      EXPECT_TRUE(used.insert(m).second) << "point played twice: " << reply;
+    }
+  ExpectCleanEnd(engine);
+}
+
+TEST(Session, ShowForbiddenDuringAThinkComesAfterTheMove) {
+  EngineProcess engine;
+  ASSERT_TRUE(engine.Start());
+  engine.SendLine("INFO rule 2");
+  engine.SendLine("START 15");
+  ExpectNewGame(engine);
+  engine.SendLine("INFO max_node -1");
+  engine.SendLine("TURN 7,7");
+  engine.SendLine("sxshowforbid");
+  engine.SendLine("sxshowforbid");
+  engine.SendLine("sxstop");
+  EXPECT_TRUE(IsMoveLine(NextReply(engine)));
+  EXPECT_EQ(NextReply(engine), "FORBID .");
+  EXPECT_EQ(NextReply(engine), "FORBID .");
+  // Idle now: answered at once.
+  engine.SendLine("sxshowforbid");
+  EXPECT_EQ(NextReply(engine), "FORBID .");
+  ExpectCleanEnd(engine);
+}
+
+TEST(Harness, MoveLinesAndAnalysisFilter) {
+  for (const char* yes : {"7,7", "0,0", "-1,-1", "10,19", "123,4"}) EXPECT_TRUE(IsMoveLine(yes)) << yes;
+  for (const char* no : {"", "7", "7,", ",7", "7,7 ", " 7,7", "a,b", "7;7", "7,7,1", "OK"})
+    EXPECT_FALSE(IsMoveLine(no)) << no;
+  EXPECT_FALSE(IsAnalysisLine(ENGINE_GREETING));
+  EXPECT_TRUE(IsAnalysisLine("MESSAGE 1.0 | 3 | 4"));
+  EXPECT_TRUE(IsAnalysisLine("MESSAGE REALTIME BEST 7,7"));
+  EXPECT_FALSE(IsAnalysisLine("OK"));
+  EXPECT_FALSE(IsAnalysisLine("FORBID ."));
+  EXPECT_EQ(DropAnalysis({"MESSAGE a", ENGINE_GREETING, "OK", "MESSAGE b", "7,7"}),
+            (std::vector<std::string>{ENGINE_GREETING, "OK", "7,7"}));
+  EXPECT_TRUE(MatchTranscript({"OK", "3,4"}, {"OK", ANY_MOVE}));
+  EXPECT_FALSE(MatchTranscript({"OK", "3,4x"}, {"OK", ANY_MOVE}));
+  EXPECT_FALSE(MatchTranscript({"OK"}, {"OK", ANY_MOVE}));
+}
+
+TEST(Harness, ProcessControl) {
+  // A program that never exits is killed by WaitExit after its time-out.
+  EngineProcess sleeper;
+  ASSERT_TRUE(sleeper.Start({"sleep", "30"}));
+  EXPECT_EQ(sleeper.WaitExit(200), -1);
+  EXPECT_FALSE(sleeper.Running());
+  // Exit status and output of a short program; ReadLine strips the CR.
+  EngineProcess shell;
+  ASSERT_TRUE(shell.Start({"sh", "-c", "read a; printf '%s\\r\\nsecond\\n' \"$a\"; exit 3"}));
+  EXPECT_TRUE(shell.SendLine("first"));
+  std::string line;
+  ASSERT_TRUE(shell.ReadLine(line, 5000));
+  EXPECT_EQ(line, "first");
+  ASSERT_TRUE(shell.ReadLine(line, 5000));
+  EXPECT_EQ(line, "second");
+  EXPECT_FALSE(shell.ReadLine(line, 5000));
+  EXPECT_TRUE(shell.AtEof());
+  EXPECT_EQ(shell.WaitExit(5000), 3);
+  // A missing program shows as exit status 127.
+  EngineProcess missing;
+  ASSERT_TRUE(missing.Start({"/nonexistent/sorvex-engine"}));
+  EXPECT_EQ(missing.WaitExit(5000), 127);
+  // ReadLine times out on silence.
+  EngineProcess quiet;
+  ASSERT_TRUE(quiet.Start({"sleep", "30"}));
+  EXPECT_FALSE(quiet.ReadLine(line, 100));
+  EXPECT_FALSE(quiet.AtEof());
+}  // the destructor kills the last sleeper
+
+}  // namespace
