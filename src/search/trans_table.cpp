@@ -217,13 +217,15 @@ void TransStore(int d, int value, int bound, int side, Point m1, Point m2, Point
       k.bound = BOUND_EXACT;
       k.upper = k.lower = stored;
     } else if (bound == BOUND_UPPER) {
+      // A field that holds no bound yet (its bit clear) is taken as given,
+      // not combined: it is only a copy of the other field.
       if (!exactPoint) {
-        if (stored < k.upper) k.upper = stored;
+        if (!(k.bound & BOUND_UPPER) || stored < k.upper) k.upper = stored;
         k.bound |= BOUND_UPPER;
       }
     } else if (bound == BOUND_LOWER) {
       if (!exactPoint) {
-        if (stored > k.lower) k.lower = stored;
+        if (!(k.bound & BOUND_LOWER) || stored > k.lower) k.lower = stored;
         k.bound |= BOUND_LOWER;
       }
     }
