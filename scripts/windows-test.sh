@@ -302,6 +302,7 @@ else
   done < <(grep -rlE 'engine_process\.h|EngineProcess' "$ROOT/tests" --include='*_test.cpp' | sort)
   PATTERN=""
   for t in "${names[@]}"; do
+    case "$t" in Harness.*) continue ;; esac   # checks of the harness itself, no engine
     esc="$(printf '%s' "$t" | sed 's/[][\.*^$+?(){}|]/\\&/g')"
     PATTERN="${PATTERN:+$PATTERN|}^$esc\$"
   done
