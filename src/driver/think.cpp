@@ -25,14 +25,6 @@ MoveEntry ShortcutList[PLY_LIST_SIZE];
 // Extra elapsed time charged to the first think that builds the board.
 constexpr int FIRST_BUILD_CHARGE_MS = 200;
 
-void ResetStatistics() {
-  NodeCounter = 0;
-  ThreatNodeCounter = 0;
-  InteriorNodeCount = 0;
-  SearchedMoveTotal = 0;
-  LowestRemainingDepth = 0;
-}
-
 // The centre, or the unblocked point nearest to it (first in scan order among
 // equals); (-1, -1) when every point is blocked.
 void PickOpeningMove() {
@@ -59,8 +51,31 @@ const char* RuleName(int rule) {
   return "Renju";
 }
 
-// Rebuilds the board when the rule changed, resizes the tables when the
-// size setting changed, and picks the one-ply fallback. Returns its result.
+// Records and writes the chosen move; a move that cannot be played is
+// written after an error line and not recorded.
+void PlayBestMove() {
+  const int x = BestMove.x, y = BestMove.y;
+  const bool playable = InRange(x, y) && (BuiltRule == -1 || Board.cells[x][y] == EMPTY);
+  if (!playable) {
+    WriteReply("ERROR my move [%d,%d]", x, y);
+  } else {
+    // RecordMove writes its own error line when it refuses (full record,
+    // or a point already in the record of an unbuilt board).
+    RecordMove(x, y, true);
+  }
+  WriteReply("%d,%d", x, y);
+}
+
+}  // namespace
+
+void ResetThinkStatistics() {
+  NodeCounter = 0;
+  ThreatNodeCounter = 0;
+  InteriorNodeCount = 0;
+  SearchedMoveTotal = 0;
+  LowestRemainingDepth = 0;
+}
+
 int PrepareSearch(int side) {
   SearchStart = NowMs();
   AbortFlag = 0;
@@ -83,26 +98,9 @@ int PrepareSearch(int side) {
   return PickFallbackMove(side);
 }
 
-// Records and writes the chosen move; a move that cannot be played is
-// written after an error line and not recorded.
-void PlayBestMove() {
-  const int x = BestMove.x, y = BestMove.y;
-  const bool playable = InRange(x, y) && (BuiltRule == -1 || Board.cells[x][y] == EMPTY);
-  if (!playable) {
-    WriteReply("ERROR my move [%d,%d]", x, y);
-  } else {
-    // RecordMove writes its own error line when it refuses (full record,
-    // or a point already in the record of an unbuilt board).
-    RecordMove(x, y, true);
-  }
-  WriteReply("%d,%d", x, y);
-}
-
-}  // namespace
-
 void Think() {
   const int side = (GameRecord.count % 2) + 1;
-  ResetStatistics();
+  ResetThinkStatistics();
   {
     const int32_t turn = Get(Settings.timeout_turn);
     const int32_t share = Get(Settings.time_left) / 16;

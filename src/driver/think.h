@@ -11,6 +11,13 @@ inline bool FirstBuildPending = true;
 inline MoveEntry RootLine[MAX_PLY];
 
 void Think();
+// Zeroes the counters a think reports (nodes, interior nodes, moves searched,
+// lowest remaining depth).
+void ResetThinkStatistics();
+// Search-path preparation: starts the clock, rebuilds the board when the rule
+// changed (with the rule line), resizes the tables when hash_size changed,
+// and picks the one-ply fallback; returns the fallback's result.
+int PrepareSearch(int side);
 int PickFallbackMove(int side);
 bool PlayWinningThreat(int side);
 int BlockForcedFive(int side);

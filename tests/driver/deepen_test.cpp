@@ -1,0 +1,157 @@
+// Iterative deepening in-process: depth, time, node and stop limits, the
+// depth cap of the per-ply buffers, decisive results, determinism.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "driver/deepen.h"
+#include "driver/driver_fixture.h"
+
+using namespace driver_test;
+
+namespace {
+
+// A quiet early position, Black to move.
+void QuietPosition() { AddMoves({{7, 7}, {8, 8}, {6, 8}, {8, 6}}); }
+
+// Search limits for a think bounded only by nodes (units of 1024).
+void NodeBoundedThink(int maxNode) {
+  Settings.max_node.store(maxNode);
+  Settings.timeout_turn.store(1000000000);
+  Settings.time_left.store(1000000000);
+}
+
+}  // namespace
+
+TEST(Deepen, MaxDepthOneRunsExactlyOneIteration) {
+  FreshGame(15);
+  Settings.max_depth.store(1);
+  QuietPosition();
+  const auto lines = ThinkLines();
+  EXPECT_EQ(RootDepth, 1);
+  EXPECT_GT(NodeCounter, 0u);
+  EXPECT_EQ(GameRecord.count, 5);
+  const RecordEntry& own = GameRecord.move[4];
+  EXPECT_EQ(lines.back(), std::to_string(own.x) + "," + std::to_string(own.y));
+  FreshGame();
+}
+
+TEST(Deepen, MaxDepthBoundsTheAcceptedDepth) {
+  for (int maxDepth : {2, 3, 4}) {
+    FreshGame(15);
+    NodeBoundedThink(1000000);
+    Settings.max_depth.store(maxDepth);
+    QuietPosition();
+    ThinkLines();
+    EXPECT_LE(RootDepth, maxDepth);
+    EXPECT_GE(RootDepth, 1);
+  }
+  FreshGame();
+}
+
+TEST(Deepen, ZeroTimeNeverStartsTheSecondIteration) {
+  for (const char* key : {"timeout_turn", "time_left"}) {
+    FreshGame(15);
+    if (std::strcmp(key, "timeout_turn") == 0)
+      Settings.timeout_turn.store(0);
+    else
+      Settings.time_left.store(15);  // 15 / 16 = 0 ms
+    QuietPosition();
+    ThinkLines();
+    EXPECT_EQ(TimeBudget, 0) << key;
+    EXPECT_LE(RootDepth, 1) << key;
+  }
+  FreshGame();
+}
+
+TEST(Deepen, NodeLimitStopsStartingIterations) {
+  for (int maxNode : {1, 4, 40}) {
+    FreshGame(15);
+    NodeBoundedThink(maxNode);
+    QuietPosition();
+    ThinkLines();
+    // The searches abort once the count passes the limit.
+    EXPECT_LE(NodeCounter / 1024, static_cast<uint64_t>(maxNode) + 1) << maxNode;
+    EXPECT_GE(RootDepth, 1) << maxNode;
+  }
+  FreshGame();
+}
+
+TEST(Deepen, StopFlagBeforeTheThinkStillAnswersWithALegalMove) {
+  FreshGame(15);
+  QuietPosition();
+  StopFlag.store(1);
+  const auto lines = ThinkLines();
+  StopFlag.store(0);
+  EXPECT_LE(RootDepth, 1);
+  ASSERT_EQ(GameRecord.count, 5);
+  const RecordEntry& own = GameRecord.move[4];
+  EXPECT_EQ(lines.back(), std::to_string(own.x) + "," + std::to_string(own.y));
+  FreshGame();
+}
+
+TEST(Deepen, SameNodeLimitSameMoveAndNodeCount) {
+  for (int rule : {0, 1, 2}) {
+    Point move[2];
+    uint64_t nodes[2];
+    int depth[2];
+    for (int run = 0; run < 2; run++) {
+      FreshGame(15);
+      Settings.rule.store(rule);
+      NodeBoundedThink(60);
+      AddMoves({{7, 7}, {7, 8}, {8, 7}, {6, 6}, {8, 8}, {9, 9}});
+      ThinkLines();  // rebuilds: tables cleared
+      move[run] = {GameRecord.move[6].x, GameRecord.move[6].y};
+      nodes[run] = NodeCounter;
+      depth[run] = RootDepth;
+    }
+    EXPECT_EQ(move[0].x, move[1].x) << rule;
+    EXPECT_EQ(move[0].y, move[1].y) << rule;
+    EXPECT_EQ(nodes[0], nodes[1]) << rule;
+    EXPECT_EQ(depth[0], depth[1]) << rule;
+  }
+  FreshGame();
+}
+
+TEST(Deepen, WinAtTheRootPlaysTheFirstFivePoint) {
+  FreshGame(15);
+  // Black to move with an open four (7,3)-(7,6): five points (7,2), (7,7).
+  AddMoves({{7, 3}, {0, 0}, {7, 4}, {0, 2}, {7, 5}, {0, 4}, {7, 6}, {0, 6}});
+  const auto lines = ThinkLines();
+  EXPECT_EQ(lines.back(), "7,2");
+  EXPECT_EQ(RootDepth, 1);
+  EXPECT_EQ(LastResult, WIN_SCORE + 1);
+  // The next think (after a White move) plays its win without searching.
+  AddMoves({{14, 14}});
+  const auto next = ThinkLines();
+  EXPECT_EQ(NodeCounter, 0u);
+  EXPECT_EQ(next.back(), "7,7");
+  FreshGame();
+}
+
+TEST(Deepen, ThinkingUntilStoppedIsCappedByThePlyBuffers) {
+  // A 5x5 board with two empty points and no five possible for anyone:
+  // every iteration is trivial, and with max_node -1 only the cap ends it.
+  FreshGame(5);
+  const char* rows[5] = {"BBWWB", "WWBBW", "BBWWB", "WWBBW", "BBW.."};
+  Point black[12], white[11];
+  int nb = 0, nw = 0;
+  for (int x = 0; x < 5; x++)
+    for (int y = 0; y < 5; y++) {
+      if (rows[x][y] == 'B') black[nb++] = {x, y};
+      if (rows[x][y] == 'W') white[nw++] = {x, y};
+    }
+  ASSERT_EQ(nb, 12);
+  ASSERT_EQ(nw, 11);
+  for (int i = 0; i < 12; i++) {
+    GameRecord.move[GameRecord.count++] = {black[i].x, black[i].y, BLACK};
+    if (i < 11) GameRecord.move[GameRecord.count++] = {white[i].x, white[i].y, WHITE};
+  }
+  ASSERT_EQ(GameRecord.count, 23);
+  Settings.max_node.store(-1);
+  Settings.max_depth.store(100000);
+  Settings.timeout_turn.store(0);
+  ThinkLines();
+  EXPECT_EQ(RootDepth, MAX_PLY - 4);
+  FreshGame();
+}
