@@ -1,0 +1,26 @@
+// The search clock and the limit test shared by the threat search and the
+// main search.
+#include "search/control.h"
+
+#include <chrono>
+
+#include "shell/settings.h"
+#include "shell/worker.h"
+
+namespace {
+// Taken during static initialisation, before main runs.
+const std::chrono::steady_clock::time_point ProcessStart = std::chrono::steady_clock::now();
+}  // namespace
+
+int64_t NowMs() {
+  const auto elapsed = std::chrono::steady_clock::now() - ProcessStart;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+}
+
+bool SearchLimitReached() {
+  if (StopRequested() > 0) return true;
+  const int32_t maxNode = Get(Settings.max_node);
+  if (maxNode == -1) return false;  // think until stopped
+  if (static_cast<int64_t>(NodeCounter / 1024) > static_cast<int64_t>(maxNode)) return true;
+  return NowMs() + 30 - SearchStart >= TimeBudget;
+}
