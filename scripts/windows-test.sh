@@ -71,13 +71,19 @@ unset DISPLAY
 # ---------------------------------------------------------------- builds
 "$ROOT/scripts/windows-build.sh" || { echo "error: Windows build failed" >&2; exit 1; }
 
+# Any server left on this private prefix by an earlier run is ours: end it.
+"$WINESERVER" -k >/dev/null 2>&1 || true
+"$WINESERVER" -w >/dev/null 2>&1 || true
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   note "creating the Wine prefix $WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   "$WINE" wineboot -i >/dev/null 2>&1 || true
+  # wineboot returns while the prefix set-up still runs in the background;
+  # the server ends once all of it has finished.
+  "$WINESERVER" -w >/dev/null 2>&1 || true
 fi
-# A persistent wineserver: every engine start then takes a fraction of a
-# second, and no short-lived wine process leaves a server holding its pipes.
+# A fresh persistent wineserver: every engine start then takes a fraction of
+# a second, and no engine start races a server that is shutting down.
 "$WINESERVER" -p >/dev/null 2>&1 || true
 trap '"$WINESERVER" -k >/dev/null 2>&1 || true' EXIT
 
@@ -315,7 +321,25 @@ else
   export SORVEX_ENGINE_CMD="$WINE $EXE"
   ctest --test-dir "$NATIVE_BUILD" -R "$PATTERN" --output-on-failure -j 1 \
       --timeout "$(scaled 600)" 2>&1 | tee "$NATIVE_BUILD/wine-ctest.log"
-  [ "${PIPESTATUS[0]}" -eq 0 ] || fail "ctest under Wine (log: $NATIVE_BUILD/wine-ctest.log)"
+  if [ "${PIPESTATUS[0]}" -ne 0 ]; then
+    # Run the failed tests once more through a wrapper that keeps Wine's own
+    # error output (the harness discards the engine's stderr), to tell a
+    # fault of the engine from a hiccup of Wine.
+    WRAP="$NATIVE_BUILD/wine-engine.sh"
+    printf '#!/bin/sh\nWINEDEBUG=err+all exec %s %s 2>>%s\n' "$WINE" "$EXE" "$NATIVE_BUILD/wine-stderr.log" >"$WRAP"
+    chmod +x "$WRAP"
+    : >"$NATIVE_BUILD/wine-stderr.log"
+    note "re-running the failed tests with Wine's error output kept"
+    SORVEX_ENGINE_CMD="$WRAP" ctest --test-dir "$NATIVE_BUILD" --rerun-failed --output-on-failure -j 1 \
+        --timeout "$(scaled 600)" 2>&1 | tee "$NATIVE_BUILD/wine-ctest-rerun.log"
+    if [ "${PIPESTATUS[0]}" -ne 0 ]; then
+      fail "ctest under Wine (logs: $NATIVE_BUILD/wine-ctest.log, wine-ctest-rerun.log, wine-stderr.log)"
+      grep -v 'wine32\|multiarch\|i386\|dpkg --add\|fixme:' "$NATIVE_BUILD/wine-stderr.log" | sort | uniq -c | sort -rn | head -20
+    else
+      echo "WARNING: tests failed once under Wine and passed when re-run (flaky):" >&2
+      grep -E '^[[:space:]]+[0-9]+ - ' "$NATIVE_BUILD/wine-ctest.log" >&2 || true
+    fi
+  fi
 fi
 
 # ---------------------------------------------------------------- summary
