@@ -1,6 +1,7 @@
 // Five and overline corrections: the line classifier sees four cells on each
 // side only, so fives and open fours are checked against the cells farther out
-// under the rules where six in a row does not win.
+// under the rules where six in a row does not win. Lowering 12 to 13 takes
+// 2047 off the weight sum and 11 to 9 takes 255, the weight differences.
 #include "board/update.h"
 
 namespace board_detail {
@@ -20,7 +21,7 @@ void correctShape(int qx, int qy, int d, int side) {
     bool upperSix = !isOwn(qx - dx, qy - dy, side) && isOwn(qx + 5 * dx, qy + 5 * dy, side);
     bool lowerSix = !isOwn(qx + dx, qy + dy, side) && isOwn(qx - 5 * dx, qy - 5 * dy, side);
     if (upperSix || lowerSix)
-      replaceShape<Hot>(qx, qy, s, d, SHAPE_OVERLINE, ATTACK_WEIGHT[SHAPE_OVERLINE] - ATTACK_WEIGHT[SHAPE_FIVE]);
+      changeShape<Hot>(qx, qy, s, d, SHAPE_OVERLINE, Board.lineShape[d][qx][qy].freeSpace[s]);
   } else if (shape == SHAPE_OPEN_FOUR) {
     // Walk to the completion point at each end and look one step beyond it.
     int k = 1;
@@ -30,7 +31,7 @@ void correctShape(int qx, int qy, int d, int side) {
     while (isOwn(qx - k * dx, qy - k * dy, side)) ++k;
     bool lowerSix = isOwn(qx - (k + 1) * dx, qy - (k + 1) * dy, side);
     if (upperSix || lowerSix)
-      replaceShape<Hot>(qx, qy, s, d, SHAPE_FOUR, ATTACK_WEIGHT[SHAPE_FOUR] - ATTACK_WEIGHT[SHAPE_OPEN_FOUR]);
+      changeShape<Hot>(qx, qy, s, d, SHAPE_FOUR, Board.lineShape[d][qx][qy].freeSpace[s]);
   }
 }
 

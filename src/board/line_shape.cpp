@@ -6,6 +6,7 @@
 
 uint8_t ShapeTable[640];
 LineShape lineTable[1 << 18];
+uint16_t packedLineTable[1 << 18];
 
 namespace {
 
@@ -117,5 +118,9 @@ LineShape classifyWindow(uint32_t code, int rule) {
 
 void buildLineTable(int rule) {
   buildShapeTable();
-  for (uint32_t code = 0; code < (1u << 18); ++code) lineTable[code] = classifyWindow(code, rule);
+  for (uint32_t code = 0; code < (1u << 18); ++code) {
+    const LineShape e = classifyWindow(code, rule);
+    lineTable[code] = e;
+    packedLineTable[code] = static_cast<uint16_t>(e.shape[0] | (e.shape[1] << 4) | (e.freeSpace[0] << 8) | (e.freeSpace[1] << 12));
+  }
 }

@@ -19,3 +19,10 @@ LineShape classifyWindow(uint32_t code, int rule);
 // One entry per window code for the rule the tables were last built for.
 extern LineShape lineTable[1 << 18];
 void buildLineTable(int rule);
+
+// lineTable packed into 16 bits per code for make and unmake (a quarter of
+// the size, so it stays in cache): bits 0-3 black shape, 4-7 white shape,
+// 8-11 black free space, 12-15 white free space. Built with lineTable.
+extern uint16_t packedLineTable[1 << 18];
+inline int packedShape(uint16_t e, int s) { return (e >> (4 * s)) & 15; }
+inline int packedFreeSpace(uint16_t e, int s) { return (e >> (8 + 4 * s)) & 15; }

@@ -8,36 +8,27 @@ using namespace board_detail;
 
 namespace {
 
-// Brings one side's shape at a visited point in line with its table entry.
-template <bool Hot>
-inline void refreshShape(int qx, int qy, int s, int d, const LineShape& e, LineShape& stored) {
-  int oldShape = stored.shape[s];
-  int newShape = e.shape[s];
-  removeContribution<Hot>(qx, qy, s, d);
-  PointInfo& info = Board.pointInfo[qx][qy];
-  info.ShapeWeightSum[s] = static_cast<int16_t>(info.ShapeWeightSum[s] + ATTACK_WEIGHT[newShape] - ATTACK_WEIGHT[oldShape]);
-  info.FreeSpaceSum[s] = static_cast<int16_t>(info.FreeSpaceSum[s] + e.freeSpace[s] - stored.freeSpace[s]);
-  stored.freeSpace[s] = e.freeSpace[s];
-  stored.shape[s] = static_cast<int16_t>(newShape);
-  addContribution<Hot>(qx, qy, s, d);
-}
-
 // Re-evaluates the points of one line within halfWindow of position pos.
 template <bool Hot>
 void reevaluateLine(uint64_t word, int x, int y, int d, int pos, int length) {
-  const int h = halfWindow;
+  constexpr int MAX_HALF_WINDOW = 5;
+  const int h = halfWindow < MAX_HALF_WINDOW ? halfWindow : MAX_HALF_WINDOW;
   const int lo = pos < h ? -pos : -h;
   const int hi = length - 1 - pos < h ? length - 1 - pos : h;
   const int rule = Rule;
   const int dx = DX[d], dy = DY[d];
+  // Fetch all table entries first so that their loads overlap.
+  uint16_t entries[2 * MAX_HALF_WINDOW + 1];
+  const uint64_t shifted = word >> (2 * (pos + lo));
+  for (int t = lo; t <= hi; ++t) entries[t - lo] = packedLineTable[(shifted >> (2 * (t - lo))) & 0x3ffff];
   for (int t = lo; t <= hi; ++t) {
     const int qx = x + t * dx, qy = y + t * dy;
-    const LineShape& e = lineTable[(word >> (2 * (pos + t))) & 0x3ffff];
+    const uint16_t e = entries[t - lo];
     LineShape& stored = Board.lineShape[d][qx][qy];
-    if (e.shape[0] != stored.shape[0]) refreshShape<Hot>(qx, qy, 0, d, e, stored);
+    if (packedShape(e, 0) != stored.shape[0]) changeShape<Hot>(qx, qy, 0, d, packedShape(e, 0), packedFreeSpace(e, 0));
     if (rule != RULE_FREESTYLE && (stored.shape[0] == SHAPE_FIVE || stored.shape[0] == SHAPE_OPEN_FOUR))
       correctShape<Hot>(qx, qy, d, BLACK);
-    if (e.shape[1] != stored.shape[1]) refreshShape<Hot>(qx, qy, 1, d, e, stored);
+    if (packedShape(e, 1) != stored.shape[1]) changeShape<Hot>(qx, qy, 1, d, packedShape(e, 1), packedFreeSpace(e, 1));
     if (rule == RULE_STANDARD && (stored.shape[1] == SHAPE_FIVE || stored.shape[1] == SHAPE_OPEN_FOUR))
       correctShape<Hot>(qx, qy, d, WHITE);
   }

@@ -33,53 +33,58 @@ inline PointSet& setOfKind(int kind, int s) {
   }
 }
 
-// Takes point (qx, qy)'s values for side index s out of the totals and sets;
-// the shape of direction d is still the old one.
-template <bool Hot>
-inline void removeContribution(int qx, int qy, int s, int d) {
-  const PointInfo& info = Board.pointInfo[qx][qy];
-  Board.PointValueTotal[s] -= info.PointValue[s];
-  if (info.FreeSpaceSum[s] >= SPACE_TOTAL_MIN_FREE && info.ShapeWeightSum[s] >= SPACE_TOTAL_MIN_WEIGHT)
-    Board.FreeSpaceTotal[s] -= info.FreeSpaceSum[s];
-  int kind = SET_OF_SHAPE[Board.lineShape[d][qx][qy].shape[s]];
-  if (kind >= 0) {
-    int32_t& dirs = Board.PointDirections[kind][s][qx][qy];
-    dirs &= ~(1 << d);
-    if (dirs == 0) setErase(setOfKind(kind, s), qx, qy);
-  }
-  if (Hot && info.ShapeWeightSum[s] >= HOT_WEIGHT)
-    setErase(Board.HotPoints[s][info.ShapeWeightSum[s] >= HOT_STRONG_WEIGHT ? 1 : 0], qx, qy);
-}
+// Hot point class of a weight sum, -1 below the first threshold.
+inline int hotClass(int weight) { return weight < HOT_WEIGHT ? -1 : (weight >= HOT_STRONG_WEIGHT ? 1 : 0); }
 
-// Recomputes the point value from the stored shapes and puts the point's
-// values for side index s back into the totals and sets.
+// Gives (qx, qy) shape `shape` and free space `space` for side index s in
+// direction d and patches the weight and free-space sums, the point value,
+// the totals, the threat sets and the hot points. The same as removing the
+// point's contribution, changing the values and adding it again, with the
+// set updates skipped where removal and addition would cancel.
 template <bool Hot>
-inline void addContribution(int qx, int qy, int s, int d) {
+inline void changeShape(int qx, int qy, int s, int d, int shape, int space) {
+  LineShape& stored = Board.lineShape[d][qx][qy];
   PointInfo& info = Board.pointInfo[qx][qy];
-  int index = comboIndex(Board.lineShape[0][qx][qy].shape[s], Board.lineShape[1][qx][qy].shape[s],
-                         Board.lineShape[2][qx][qy].shape[s], Board.lineShape[3][qx][qy].shape[s]);
-  int16_t combo = static_cast<int16_t>(comboTable[s][index] + info.ShapeWeightSum[s]);
-  if (info.FreeSpaceSum[s] >= SPACE_TOTAL_MIN_FREE && info.ShapeWeightSum[s] >= SPACE_TOTAL_MIN_WEIGHT)
-    Board.FreeSpaceTotal[s] += info.FreeSpaceSum[s];
-  info.PointValue[s] = static_cast<int16_t>(info.FreeSpaceSum[s] * combo / 32);
-  Board.PointValueTotal[s] += info.PointValue[s];
-  int kind = SET_OF_SHAPE[Board.lineShape[d][qx][qy].shape[s]];
-  if (kind >= 0) {
-    Board.PointDirections[kind][s][qx][qy] |= 1 << d;
-    setInsert(setOfKind(kind, s), qx, qy);
-  }
-  if (Hot && info.ShapeWeightSum[s] >= HOT_WEIGHT)
-    setInsert(Board.HotPoints[s][info.ShapeWeightSum[s] >= HOT_STRONG_WEIGHT ? 1 : 0], qx, qy);
-}
+  const int oldShape = stored.shape[s];
+  const int oldWeight = info.ShapeWeightSum[s];
+  const int oldFree = info.FreeSpaceSum[s];
+  const int newWeight = static_cast<int16_t>(oldWeight + ATTACK_WEIGHT[shape] - ATTACK_WEIGHT[oldShape]);
+  const int newFree = static_cast<int16_t>(oldFree + space - stored.freeSpace[s]);
+  stored.shape[s] = static_cast<int16_t>(shape);
+  stored.freeSpace[s] = static_cast<int16_t>(space);
+  info.ShapeWeightSum[s] = static_cast<int16_t>(newWeight);
+  info.FreeSpaceSum[s] = static_cast<int16_t>(newFree);
 
-// Replaces the shape of side index s at (qx, qy) in direction d, patching the
-// weight sum by the given difference; the free space is left alone.
-template <bool Hot>
-inline void replaceShape(int qx, int qy, int s, int d, int shape, int weightDelta) {
-  removeContribution<Hot>(qx, qy, s, d);
-  Board.pointInfo[qx][qy].ShapeWeightSum[s] = static_cast<int16_t>(Board.pointInfo[qx][qy].ShapeWeightSum[s] + weightDelta);
-  Board.lineShape[d][qx][qy].shape[s] = static_cast<int16_t>(shape);
-  addContribution<Hot>(qx, qy, s, d);
+  const int index = comboIndex(Board.lineShape[0][qx][qy].shape[s], Board.lineShape[1][qx][qy].shape[s],
+                               Board.lineShape[2][qx][qy].shape[s], Board.lineShape[3][qx][qy].shape[s]);
+  const int16_t combo = static_cast<int16_t>(comboTable[s][index] + newWeight);
+  const int16_t value = static_cast<int16_t>(newFree * combo / 32);
+  Board.PointValueTotal[s] += value - info.PointValue[s];
+  info.PointValue[s] = value;
+
+  const bool oldCounts = oldFree >= SPACE_TOTAL_MIN_FREE && oldWeight >= SPACE_TOTAL_MIN_WEIGHT;
+  const bool newCounts = newFree >= SPACE_TOTAL_MIN_FREE && newWeight >= SPACE_TOTAL_MIN_WEIGHT;
+  Board.FreeSpaceTotal[s] += (newCounts ? newFree : 0) - (oldCounts ? oldFree : 0);
+
+  const int oldKind = SET_OF_SHAPE[oldShape], newKind = SET_OF_SHAPE[shape];
+  if (oldKind != newKind) {
+    if (oldKind >= 0) {
+      int32_t& dirs = Board.PointDirections[oldKind][s][qx][qy];
+      dirs &= ~(1 << d);
+      if (dirs == 0) setErase(setOfKind(oldKind, s), qx, qy);
+    }
+    if (newKind >= 0) {
+      Board.PointDirections[newKind][s][qx][qy] |= 1 << d;
+      setInsert(setOfKind(newKind, s), qx, qy);
+    }
+  }
+  if (Hot) {
+    const int oldClass = hotClass(oldWeight), newClass = hotClass(newWeight);
+    if (oldClass != newClass) {
+      if (oldClass >= 0) setErase(Board.HotPoints[s][oldClass], qx, qy);
+      if (newClass >= 0) setInsert(Board.HotPoints[s][newClass], qx, qy);
+    }
+  }
 }
 
 // Checks a stored five (12) or open four (11) of side at (qx, qy) in
