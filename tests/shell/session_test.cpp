@@ -80,6 +80,7 @@ TEST(Session, EachTurnDuringAThinkGetsOneMove) {
 TEST(Session, TakeBackTheEnginesMove) {
   EngineProcess engine;
   ASSERT_TRUE(engine.Start());
+  engine.SendLine("INFO max_node 50");  // a short think
   engine.SendLine("START 15");
   ExpectNewGame(engine);
   engine.SendLine("TURN 7,7");
@@ -104,6 +105,7 @@ TEST(Session, AlternatingGameOnSmallBoard) {
   // must land on a free point and every TURN gets exactly one answer.
   EngineProcess engine;
   ASSERT_TRUE(engine.Start());
+  engine.SendLine("INFO max_node 50");  // short thinks
   engine.SendLine("START 5");
   ExpectNewGame(engine);
   std::set<std::pair<int, int>> used;
