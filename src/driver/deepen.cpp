@@ -43,6 +43,18 @@ bool IterationBarred(int d) {
   return d > MAX_ITERATION_DEPTH;
 }
 
+// A point the engine can play: on the board and empty.
+bool Playable(Point p) { return onBoard(p.x, p.y) && Board.cells[p.x][p.y] == EMPTY; }
+
+// Takes the iteration's value and line; a root that had no move to play
+// (for example a forced block forbidden under Renju) leaves no point, and
+// the previous choice stands.
+void Accept(int v, int* value, Point previous) {
+  *value = v;
+  std::memcpy(RootLine, PvTable[0], sizeof RootLine);
+  if (!Playable(BestMove)) BestMove = previous;
+}
+
 // The win at the root that the root reports without a move: its first five
 // point, else its first open-four point.
 void PickRootWin(int side) {
@@ -58,17 +70,16 @@ void DeepenSearch(int side, int value) {
     RootDepth = d;
     if (IterationBarred(d)) break;
     OnlyMoveFlag = 0;
+    const Point previous = BestMove;
     const int v = SearchNode(d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
     if (AbortFlag) {
       if (v == 0) break;  // nothing usable: the iteration is discarded
-      value = v;
-      std::memcpy(RootLine, PvTable[0], sizeof RootLine);
+      Accept(v, &value, previous);
       WriteIterationLine(d, v, true);
       RootDepth = d + 1;
       break;
     }
-    value = v;
-    std::memcpy(RootLine, PvTable[0], sizeof RootLine);
+    Accept(v, &value, previous);
     WriteIterationLine(d, v, false);
     if (IsDecisive(v) || (OnlyMoveFlag && d >= 5)) {
       RootDepth = d + 1;

@@ -164,17 +164,24 @@ int PickFallbackMove(int side) {
   return best != NO_VALUE ? 0 : 1;
 }
 
+// Black's open four under Renju wins only when its point is allowed; like
+// the search's own test, only the first point is tried.
 bool PlayWinningThreat(int side) {
-  if (ListFivePoints(ShortcutList, side) > 0 || ListOpenFourPoints(ShortcutList, side) > 0) {
-    BestMove = {ShortcutList[0].x, ShortcutList[0].y};
-    return true;
+  if (ListFivePoints(ShortcutList, side) == 0) {
+    if (ListOpenFourPoints(ShortcutList, side) == 0) return false;
+    if (Rule == RULE_RENJU && side == BLACK && IsForbidden(ShortcutList[0].x, ShortcutList[0].y)) return false;
   }
-  return false;
+  BestMove = {ShortcutList[0].x, ShortcutList[0].y};
+  return true;
 }
 
+// A block that Renju forbids to Black is no move at all: the search path
+// then answers with a legal move (the position is lost either way).
 int BlockForcedFive(int side) {
   if (Board.FivePoints[side - 1].rows != 0) return 0;
   const int count = ListFivePoints(ShortcutList, Opponent(side));
-  if (count > 0) BestMove = {ShortcutList[0].x, ShortcutList[0].y};
+  if (count == 0) return 0;
+  if (Rule == RULE_RENJU && side == BLACK && IsForbidden(ShortcutList[0].x, ShortcutList[0].y)) return 0;
+  BestMove = {ShortcutList[0].x, ShortcutList[0].y};
   return count;
 }

@@ -121,11 +121,12 @@ TEST(Deepen, WinAtTheRootPlaysTheFirstFivePoint) {
   EXPECT_EQ(lines.back(), "7,2");
   EXPECT_EQ(RootDepth, 1);
   EXPECT_EQ(LastResult, WIN_SCORE + 1);
-  // The next think (after a White move) plays its win without searching.
-  AddMoves({{14, 14}});
+  // The next think (after a White move) plays a five point of its own
+  // without searching: the first is now (7,1), which extends the line.
+  ASSERT_TRUE(RecordMove(14, 14, false));
   const auto next = ThinkLines();
   EXPECT_EQ(NodeCounter, 0u);
-  EXPECT_EQ(next.back(), "7,7");
+  EXPECT_EQ(next.back(), "7,1");
   FreshGame();
 }
 

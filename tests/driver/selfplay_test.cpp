@@ -131,6 +131,13 @@ struct Move {
   int x, y;
 };
 
+// The game so far, for failure messages.
+std::string GameText(const std::vector<Move>& game) {
+  std::string text;
+  for (const Move& m : game) text += std::to_string(m.x) + "," + std::to_string(m.y) + " ";
+  return text;
+}
+
 // Openings: offsets from the centre, "x,y, x,y, ...", Black first.
 std::vector<std::vector<Move>> ReadOpenings(const std::string& file) {
   std::vector<std::vector<Move>> openings;
@@ -233,8 +240,10 @@ void PlayGame(const GameSpec& g, Outcome* outcome, int* plies) {
     const int side = (game.size() % 2 == 0) ? REF_BLACK : REF_WHITE;
     ASSERT_TRUE(board.On(m.x, m.y)) << m.x << "," << m.y << " at ply " << game.size();
     ASSERT_EQ(board.cell[m.x][m.y], REF_EMPTY) << m.x << "," << m.y << " at ply " << game.size();
-    if (g.rule == REF_RENJU && side == REF_BLACK)
-      ASSERT_FALSE(board.Forbidden(m.x, m.y)) << "forbidden " << m.x << "," << m.y << " at ply " << game.size();
+    if (g.rule == REF_RENJU && side == REF_BLACK) {
+      ASSERT_FALSE(board.Forbidden(m.x, m.y)) << "forbidden " << m.x << "," << m.y << " at ply " << game.size()
+                                              << " after " << GameText(game);
+    }
     board.cell[m.x][m.y] = side;
     game.push_back(m);
     if (board.Wins(m.x, m.y, side, g.rule)) {
@@ -304,17 +313,22 @@ TEST(Referee, RuleCheckerCases) {
 TEST(SelfPlay, Freestyle) {
   PlayGames({{15, 0, REF_FREESTYLE, "freestyle-15x15.txt", 0},
              {15, 0, REF_FREESTYLE, "freestyle-15x15.txt", 17},
+             {15, 0, REF_FREESTYLE, "freestyle-15x15.txt", 33},
+             {20, 0, REF_FREESTYLE, "freestyle-20x20.txt", 4},
              {20, 0, REF_FREESTYLE, "freestyle-20x20.txt", 1}});
 }
 
 TEST(SelfPlay, Standard) {
   PlayGames({{15, 1, REF_STANDARD, "freestyle-15x15.txt", 5},
+             {15, 1, REF_STANDARD, "freestyle-15x15.txt", 12},
              {15, 1, REF_STANDARD, "freestyle-15x15.txt", 30},
              {15, 1, REF_STANDARD, "freestyle-15x15.txt", 39}});
 }
 
 TEST(SelfPlay, Renju) {
   PlayGames({{15, 4, REF_RENJU, "renju-15x15.txt", 0},
+             {15, 4, REF_RENJU, "renju-15x15.txt", 150},
              {15, 4, REF_RENJU, "renju-15x15.txt", 400},
+             {15, 4, REF_RENJU, "renju-15x15.txt", 700},
              {15, 4, REF_RENJU, "renju-15x15.txt", 981}});
 }

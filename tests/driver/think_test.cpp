@@ -312,3 +312,46 @@ TEST(Fallback, BlocksTheOpponentsFive) {
   }
   FreshGame();
 }
+
+TEST(Renju, ForcedBlockOnAForbiddenPointIsNotPlayed) {
+  // White's only five point (7,7) is a double three for Black: the block
+  // would be illegal, so Black answers with some legal move instead.
+  FreshGame(15);
+  Settings.rule.store(2);
+  AddMoves({{7, 8}, {3, 3}, {7, 9}, {4, 4}, {8, 7}, {5, 5}, {9, 7}, {6, 6}, {2, 2}, {0, 14}});
+  RebuildPatternBoard();
+  ASSERT_TRUE(IsForbidden(7, 7));
+  BestMove = {3, 4};
+  EXPECT_EQ(BlockForcedFive(BLACK), 0);
+  EXPECT_EQ(BestMove.x, 3);
+
+  const auto lines = ThinkLines();
+  ASSERT_EQ(GameRecord.count, 11);
+  const RecordEntry& own = GameRecord.move[10];
+  EXPECT_FALSE(own.x == 7 && own.y == 7);
+  EXPECT_EQ(lines.back(), std::to_string(own.x) + "," + std::to_string(own.y));
+  for (const auto& line : lines) EXPECT_FALSE(StartsWith(line, "ERROR")) << line;
+  // The position is lost.
+  EXPECT_LE(LastResult, -MATE_BOUND);
+  FreshGame();
+}
+
+TEST(Renju, WinningThreatSkipsAForbiddenOpenFour) {
+  // Black's open-four points are (7,3), a four-four and so forbidden, and
+  // (7,7). The shortcut does not play (7,3); the search finds the win.
+  FreshGame(15);
+  Settings.rule.store(2);
+  AddMoves({{7, 4}, {3, 3}, {7, 5}, {0, 0}, {7, 6}, {0, 14}, {4, 3}, {14, 0}, {5, 3}, {14, 14}, {6, 3}, {0, 7}});
+  RebuildPatternBoard();
+  ASSERT_TRUE(IsForbidden(7, 3));
+  ASSERT_FALSE(IsForbidden(7, 7));
+  BestMove = {3, 4};
+  EXPECT_FALSE(PlayWinningThreat(BLACK));
+  EXPECT_EQ(BestMove.x, 3);
+
+  LastResult = WIN_SCORE + 1;  // as if the previous root had seen a win
+  RootDepth = 1;
+  const auto lines = ThinkLines();
+  EXPECT_EQ(lines.back(), "7,7");
+  FreshGame();
+}
