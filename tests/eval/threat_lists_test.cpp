@@ -50,6 +50,7 @@ TEST(ThreatLists, EmptySetWritesNothing) {
 }
 
 TEST(ThreatLists, OrderAndHighRowsAndColumns) {
+  NewBoard(20, RULE_FREESTYLE);  // the bit tables come with the static tables
   PointSet set{};
   const std::pair<int, int> members[] = {{19, 19}, {0, 19}, {19, 0}, {16, 17}, {0, 0}, {7, 15}, {7, 16}, {7, 3}};
   for (const auto& m : members) AddMember(set, m.first, m.second);
