@@ -53,3 +53,22 @@ bool HasStoneNear(int x, int y, Neighbourhood shape);
 // behind out and returns 2, or returns 0 when both are already open-four
 // points of the attacker.
 int ListOpenFourDefences(MoveEntry* out, int attacker, int x, int y);
+
+// Move-loop arithmetic (defined with the move loop).
+// Extension of a move of weight v (>= 158) with t threat points near it and
+// cnt lines of shape 3 or more, before the PV node's bonus; 0 below 158.
+int BaseExtension(int v, int t, int cnt);
+// Edge penalty by the move's strongest line shape and its extension.
+int ShapePenalty(int strongest, int e);
+// EDGE_WEIGHT of a point: 40 on the two outer lines, down to 15 inside.
+int EdgeWeight(int x, int y);
+// A penalty near the edge scaled by the mover's free space and the
+// node's caution multiplier m.
+int ScaleEdgePenalty(int b, int freeSpace, double m);
+// The caution multiplier from the node's static evaluation and both sides'
+// FreeSpaceTotal.
+double CautionMultiplier(int eval, int freeSide, int freeOpp);
+// Late-move pruning: does a shallow null-window node stop after move mi?
+bool LateMoveStop(int tableDepth, int phase, int mi);
+// Extension and edge penalty of the node's move at (x, y) of weight v.
+void ExtensionAndPenalty(NodeState& node, int x, int y, int v, int* extension, int* penalty);

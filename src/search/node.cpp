@@ -39,61 +39,12 @@ constexpr EdgeWeights MakeEdgeWeights() {
 }
 constexpr EdgeWeights EDGE_WEIGHT = MakeEdgeWeights();
 
-constexpr int ROOT_WIN_CAP = 9999999;  // root values stay within RootDepth + this
-constexpr int LOSS_BASE = 9999998;     // a node without a move loses: -(this + depth)
-
-inline bool Decisive(int v) { return v >= MATE_BOUND || v <= -MATE_BOUND; }
-
-// Black's open four under Renju wins only if its first point is allowed.
-bool OpenFourWins(int side) {
-  const PointSet& set = Board.OpenFourPoints[side - 1];
-  if (set.rows == 0) return false;
-  if (Rule != RULE_RENJU || side != BLACK) return true;
-  int x, y;
-  FirstPoint(set, &x, &y);
-  return !IsForbidden(x, y);
-}
-
-// How strongly an edge move is penalised, from the node's static evaluation.
-double CautionMultiplier(NodeState& node) {
-  if (node.cautionReady) return node.cautionMultiplier;
-  const int eval = Evaluate(node.depth - 1, node.side);  // next slot's list as scratch
-  node.eval = eval;
-  double m;
-  if (eval >= 600) m = 0.0;
-  else if (eval >= 500) m = 0.1;
-  else if (eval >= 400) m = 0.2;
-  else if (eval >= 300) m = 0.4;
-  else if (eval >= 200) m = 0.6;
-  else {
-    if (eval >= 100) m = 0.8;
-    else if (eval > -100) m = 1.0;
-    else if (eval > -200) m = 1.1;
-    else if (eval > -300) m = 1.3;
-    else if (eval > -500) m = 1.6;
-    else m = 1.8;
-    if (Board.FreeSpaceTotal[node.side - 1] <= Board.FreeSpaceTotal[Opponent(node.side) - 1]) m += 0.1;
-  }
-  node.cautionMultiplier = m;
-  node.cautionReady = true;
-  return m;
-}
-
 inline int Scale(int b, double factor) { return static_cast<int>(b * factor); }
 
-// Depth extension e (0..4) and edge penalty b (<= 0) of a move of weight v.
-void ExtensionAndPenalty(NodeState& node, int x, int y, int v, int* extension, int* penalty) {
-  *extension = 0;
-  *penalty = 0;
-  if (v < 158) return;
-  const int side = node.side;
-  const int t = ThreatNeighbourCount(x, y, side);
-  int cnt = 0, strongest = 0;
-  for (int d = 0; d < 4; d++) {
-    const int shape = Board.lineShape[d][x][y].shape[side - 1];
-    cnt += shape >= 3;
-    strongest = std::max(strongest, shape);
-  }
+}  // namespace
+
+int BaseExtension(int v, int t, int cnt) {
+  if (v < 158) return 0;
   int e = 1;
   if (v >= 256) {
     if (v >= 262 || t > 2) {
@@ -110,28 +61,111 @@ void ExtensionAndPenalty(NodeState& node, int x, int y, int v, int* extension, i
       if ((cnt >= 3 && t > 10) || (cnt >= 4 && t > 8)) e = 4;
     }
   }
-  int pen = 0;
-  if (strongest >= SHAPE_FOUR) pen = e == 1 ? -40 : e == 2 ? -5 : 0;
-  else if (strongest >= SHAPE_SPLIT_THREE) pen = e == 1 ? -10 : e == 2 ? -2 : 0;
-  if (!node.nullWindow) e = std::min(e + 1, 4);
+  return e;
+}
+
+int ShapePenalty(int strongest, int e) {
+  if (strongest >= SHAPE_FOUR) return e == 1 ? -40 : e == 2 ? -5 : 0;
+  if (strongest >= SHAPE_SPLIT_THREE) return e == 1 ? -10 : e == 2 ? -2 : 0;
+  return 0;
+}
+
+int EdgeWeight(int x, int y) {
   const int N = BoardSize;
-  const int w = EDGE_WEIGHT.w[std::min(x, N - 1 - x)][std::min(y, N - 1 - y)];
-  int b = w * pen / 40;
-  if (b != 0 && w >= 20) {
-    const int a = Board.pointInfo[x][y].FreeSpaceSum[side - 1];
-    if (a < 18) {
+  return EDGE_WEIGHT.w[std::min(x, N - 1 - x)][std::min(y, N - 1 - y)];
+}
+
+int ScaleEdgePenalty(int b, int freeSpace, double m) {
+  if (freeSpace < 18) {
+    b = Scale(b, 1.1);
+    if (freeSpace < 15) {
       b = Scale(b, 1.1);
-      if (a < 15) {
-        b = Scale(b, 1.1);
-        if (a < 12) b = Scale(b, 1.3);
-      }
+      if (freeSpace < 12) b = Scale(b, 1.3);
     }
-    if (a > 22) b = Scale(b, 0.9);
-    b = Scale(b, CautionMultiplier(node));
   }
+  if (freeSpace > 22) b = Scale(b, 0.9);
+  return Scale(b, m);
+}
+
+double CautionMultiplier(int eval, int freeSide, int freeOpp) {
+  if (eval >= 600) return 0.0;
+  if (eval >= 500) return 0.1;
+  if (eval >= 400) return 0.2;
+  if (eval >= 300) return 0.4;
+  if (eval >= 200) return 0.6;
+  double m;
+  if (eval >= 100) m = 0.8;
+  else if (eval > -100) m = 1.0;
+  else if (eval > -200) m = 1.1;
+  else if (eval > -300) m = 1.3;
+  else if (eval > -500) m = 1.6;
+  else m = 1.8;
+  if (freeSide <= freeOpp) m += 0.1;  // less room than the opponent: more caution
+  return m;
+}
+
+// Late-move pruning table: may a shallow null-window node stop here?
+bool LateMoveStop(int td, int g, int mi) {
+  if (td <= 1) return (g >= 4 && mi >= 10) || (g >= 5 && mi >= 7) || (g >= 7 && mi >= 6);
+  if (td == 2) return (g >= 4 && mi >= 11) || (g >= 7 && mi >= 8);
+  if (td == 3) return g >= 5 && mi >= 11;
+  if (td == 4) return g >= 7 && mi >= 12;
+  return false;
+}
+
+namespace {
+
+constexpr int ROOT_WIN_CAP = 9999999;  // root values stay within RootDepth + this
+constexpr int LOSS_BASE = 9999998;     // a node without a move loses: -(this + depth)
+
+inline bool Decisive(int v) { return v >= MATE_BOUND || v <= -MATE_BOUND; }
+
+// Black's open four under Renju wins only if its first point is allowed.
+bool OpenFourWins(int side) {
+  const PointSet& set = Board.OpenFourPoints[side - 1];
+  if (set.rows == 0) return false;
+  if (Rule != RULE_RENJU || side != BLACK) return true;
+  int x, y;
+  FirstPoint(set, &x, &y);
+  return !IsForbidden(x, y);
+}
+
+// How strongly an edge move is penalised, computed once per node.
+double NodeCautionMultiplier(NodeState& node) {
+  if (node.cautionReady) return node.cautionMultiplier;
+  node.eval = Evaluate(node.depth - 1, node.side);  // next slot's list as scratch
+  node.cautionMultiplier = CautionMultiplier(node.eval, Board.FreeSpaceTotal[node.side - 1],
+                                             Board.FreeSpaceTotal[Opponent(node.side) - 1]);
+  node.cautionReady = true;
+  return node.cautionMultiplier;
+}
+
+}  // namespace
+
+void ExtensionAndPenalty(NodeState& node, int x, int y, int v, int* extension, int* penalty) {
+  *extension = 0;
+  *penalty = 0;
+  if (v < 158) return;
+  const int side = node.side;
+  const int t = ThreatNeighbourCount(x, y, side);
+  int cnt = 0, strongest = 0;
+  for (int d = 0; d < 4; d++) {
+    const int shape = Board.lineShape[d][x][y].shape[side - 1];
+    cnt += shape >= 3;
+    strongest = std::max(strongest, shape);
+  }
+  int e = BaseExtension(v, t, cnt);
+  const int pen = ShapePenalty(strongest, e);
+  if (!node.nullWindow) e = std::min(e + 1, 4);
+  const int w = EdgeWeight(x, y);
+  int b = w * pen / 40;
+  if (b != 0 && w >= 20)
+    b = ScaleEdgePenalty(b, Board.pointInfo[x][y].FreeSpaceSum[side - 1], NodeCautionMultiplier(node));
   *extension = e;
   *penalty = b;
 }
+
+namespace {
 
 // Inserts a searched move into the three best-move pairs by its rank.
 void RankMove(NodeState& node, int x, int y, int rank) {
@@ -158,15 +192,6 @@ void ExtendVariation(int p, int x, int y) {
   row[1] = {0, static_cast<int16_t>(x), static_cast<int16_t>(y)};
   std::memcpy(row + 2, child + 1, sizeof(MoveEntry) * static_cast<size_t>(length));
   row[0].score = length + 1;
-}
-
-// Late-move pruning table: may a shallow null-window node stop here?
-bool LateMoveStop(int td, int g, int mi) {
-  if (td <= 1) return (g >= 4 && mi >= 10) || (g >= 5 && mi >= 7) || (g >= 7 && mi >= 6);
-  if (td == 2) return (g >= 4 && mi >= 11) || (g >= 7 && mi >= 8);
-  if (td == 3) return g >= 5 && mi >= 11;
-  if (td == 4) return g >= 7 && mi >= 12;
-  return false;
 }
 
 int ClampRoot(int v) { return std::max(std::min(v, RootDepth + ROOT_WIN_CAP), -ROOT_WIN_CAP - RootDepth); }

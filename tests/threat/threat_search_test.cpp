@@ -1,0 +1,232 @@
+// Threat-space search: immediate wins, wins by continuous fours, Renju
+// blocks, pruning of bare fours, the table, aborts and the node limits.
+#include "threat/threat_search.h"
+
+#include <gtest/gtest.h>
+
+#include "eval/threat_lists.h"
+#include "search/test_position.h"
+
+namespace {
+
+using namespace search_test;
+
+// Colours swapped, so that the same shape can be tried for White.
+std::vector<std::string> Swapped(std::vector<std::string> rows) {
+  for (auto& row : rows)
+    for (char& c : row) c = c == 'X' ? 'O' : c == 'O' ? 'X' : c;
+  return rows;
+}
+
+// Black to play: one four (5,8) forces (6,9), then (7,8) makes two fours.
+const std::vector<std::string> FOUR_THEN_DOUBLE_FOUR = {
+    "...............",  //
+    "....O..........",  //
+    ".....X.........",  //
+    "......X.O......",  //
+    ".......XX......",  //
+    "...............",  //
+    "........X......",  //
+    "....OXXX.......",  //
+};
+
+// Black has a four: five point (7,8).
+const std::vector<std::string> BLACK_FOUR = {
+    "...............", "...............", "...............", "...............",
+    "...............", "...............", "...O...........", "....XXXXO......",
+    "......O........",
+};
+
+// Black's open three (7,5)-(7,7); its first open-four point (7,4) also makes
+// a four down column 4, so it is a double four.
+const std::vector<std::string> OPEN_THREE_FIRST_POINT_DOUBLE_FOUR = {
+    "...............", "...............", "...............", "....O..........",
+    "....X..........", "....X..........", "....X.....O....", ".....XXX.......",
+    "..........O....", "...........O...",
+};
+
+// White's four (3,3)-(6,6) has its only five point at (7,7), where Black
+// would make two open threes.
+const std::vector<std::string> WHITE_FOUR_ON_BLACK_DOUBLE_THREE = {
+    "...............", "...............", "..X............", "...O...........",
+    "....O..........", ".....O.X.......", "......OX.......", ".....XX........",
+    "...............",
+};
+
+// A lone closed three of Black: its fours mean nothing to White.
+const std::vector<std::string> BARE_CLOSED_THREE = {
+    "...............", "...............", "...............", "...............",
+    "...............", "...............", "...............", "....OXXX.......",
+    "...............", "..........O....",
+};
+
+TEST(ImmediateWin, TableOfPositions) {
+  struct Case {
+    const char* name;
+    int rule;
+    std::vector<std::string> rows;
+    int side;
+    int expected;  // offset to WIN_SCORE, or -1 for 0
+  };
+  const Case cases[] = {
+      {"own five point", RULE_FREESTYLE, BLACK_FOUR, BLACK, 7},
+      {"own five point, renju", RULE_RENJU, BLACK_FOUR, BLACK, 7},
+      {"opponent's five point first", RULE_STANDARD, BLACK_FOUR, WHITE, -1},
+      {"open-four point, freestyle", RULE_FREESTYLE, OPEN_THREE_FIRST_POINT_DOUBLE_FOUR, BLACK, 7},
+      {"open-four point, standard", RULE_STANDARD, OPEN_THREE_FIRST_POINT_DOUBLE_FOUR, BLACK, 7},
+      {"first open-four point forbidden", RULE_RENJU, OPEN_THREE_FIRST_POINT_DOUBLE_FOUR, BLACK, -1},
+      {"white open-four point, renju", RULE_RENJU, Swapped(OPEN_THREE_FIRST_POINT_DOUBLE_FOUR), WHITE, 7},
+      {"nothing", RULE_FREESTYLE, BARE_CLOSED_THREE, WHITE, -1},
+  };
+  for (const Case& c : cases) {
+    SetSettledPosition(15, c.rule, c.rows);
+    const PatternBoard before = Board;
+    EXPECT_EQ(ImmediateWin(7, c.side), c.expected < 0 ? 0 : WIN_SCORE + c.expected) << c.name;
+    EXPECT_TRUE(SameBoard(before, Board)) << c.name;
+  }
+}
+
+TEST(ThreatSearch, FivePointWinsAtOnceWithoutListing) {
+  for (int rule : {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU}) {
+    for (int attack : {0, 1}) {
+      SetPosition(15, rule, BLACK_FOUR);
+      RootDepth = 0;
+      for (MoveEntry& m : PlyMoveList[0]) m = {-7, -7, -7};
+      EXPECT_EQ(ThreatSearch(0, BLACK, attack, 0), WIN_SCORE + 400) << rule;
+      EXPECT_EQ(ThreatSearch(0, BLACK, attack, 9), WIN_SCORE + 391) << rule;
+      EXPECT_EQ(ThreatNodeCounter, 2u);
+      EXPECT_EQ(NodeCounter, 2u);
+      EXPECT_EQ(PlyMoveList[0][0].x, -7);
+      int mx, my;
+      EXPECT_EQ(ThreatProbe(attack, 400, BLACK, Board.positionHash, &mx, &my), NO_ENTRY) << "not stored";
+    }
+  }
+}
+
+TEST(ThreatSearch, WinsByContinuousFours) {
+  struct Case {
+    int rule;
+    bool white;
+    int expected;  // 0 or the offset to WIN_SCORE
+  };
+  // Five on the board four plies down; under Renju Black's double four is
+  // forbidden and nothing else wins by fours.
+  const Case cases[] = {
+      {RULE_FREESTYLE, false, 396}, {RULE_STANDARD, false, 396}, {RULE_RENJU, false, 0},
+      {RULE_FREESTYLE, true, 396},  {RULE_STANDARD, true, 396},  {RULE_RENJU, true, 396},
+  };
+  for (const Case& c : cases) {
+    SetSettledPosition(15, c.rule, c.white ? Swapped(FOUR_THEN_DOUBLE_FOUR) : FOUR_THEN_DOUBLE_FOUR);
+    const int side = c.white ? WHITE : BLACK;
+    RootDepth = 6;
+    LowestRemainingDepth = 6;
+    ASSERT_EQ(ImmediateWin(400, side), 0);
+    const PatternBoard before = Board;
+    const int v = ThreatSearch(6, side, 0, 0);
+    EXPECT_EQ(v, c.expected ? WIN_SCORE + c.expected : 0) << c.rule << " " << c.white;
+    EXPECT_TRUE(SameBoard(before, Board));
+    EXPECT_EQ(AbortFlag, 0);
+    if (c.expected) {
+      EXPECT_EQ(LowestRemainingDepth, 2) << "four plies below the entry";
+    }
+    // A second call is answered by the table at once.
+    const uint64_t nodes = ThreatNodeCounter;
+    EXPECT_EQ(ThreatSearch(6, side, 0, 0), v);
+    EXPECT_EQ(ThreatNodeCounter, nodes + 1);
+    // The same result seen from a deeper entry keeps its distance.
+    if (c.expected) {
+      EXPECT_EQ(ThreatSearch(6, side, 0, 10), WIN_SCORE + c.expected - 10);
+    }
+  }
+}
+
+TEST(ThreatSearch, RenjuDefenderWithEveryBlockForbiddenLoses) {
+  SetSettledPosition(15, RULE_RENJU, WHITE_FOUR_ON_BLACK_DOUBLE_THREE);
+  const PatternBoard before = Board;
+  // White's completion needs a second check: the whole line is White's four.
+  MoveEntry fives[4];
+  ASSERT_EQ(ListFivePoints(fives, WHITE), 1);
+  ASSERT_EQ(fives[0].x, 7);
+  ASSERT_EQ(fives[0].y, 7);
+  EXPECT_EQ(ThreatSearch(0, BLACK, 1, 0), 0 - (WIN_SCORE + 398));
+  EXPECT_EQ(ThreatSearch(0, BLACK, 1, 3), 3 - (WIN_SCORE + 398)) << "from the table";
+  EXPECT_EQ(ThreatNodeCounter, 2u);
+  EXPECT_TRUE(SameBoard(before, Board));
+  // Without the Renju restriction the block holds.
+  for (int rule : {RULE_FREESTYLE, RULE_STANDARD}) {
+    SetPosition(15, rule, WHITE_FOUR_ON_BLACK_DOUBLE_THREE);
+    EXPECT_GE(ThreatSearch(0, BLACK, 1, 0), 0) << rule;
+  }
+}
+
+TEST(ThreatSearch, LineBeyondThePlyBuffersProvesNothing) {
+  SetPosition(15, RULE_FREESTYLE, FOUR_THEN_DOUBLE_FOUR);
+  RootDepth = 0;
+  EXPECT_EQ(ThreatSearch(-MAX_PLY + 10, BLACK, 0, 0), WIN_SCORE + 396) << "room for four plies";
+  ClearTables();
+  ThreatNodeCounter = 0;
+  EXPECT_EQ(ThreatSearch(-MAX_PLY, BLACK, 0, 0), 0) << "slot 400";
+  EXPECT_EQ(ThreatSearch(1, BLACK, 0, 0), 0) << "slot -1";
+  EXPECT_EQ(ThreatNodeCounter, 2u);
+  EXPECT_EQ(ThreatSearch(-MAX_PLY + 1, BLACK, 0, 0), 0) << "slot 399: the defender's slot is past the end";
+}
+
+TEST(ThreatSearch, BareFourIsNeverTried) {
+  for (int rule : {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU}) {
+    SetPosition(15, rule, BARE_CLOSED_THREE);
+    MoveEntry fours[8];
+    ASSERT_EQ(ListFourPoints(fours, BLACK), 2);
+    EXPECT_EQ(Board.pointInfo[7][8].ShapeWeightSum[0] < 262, true);
+    EXPECT_EQ(ThreatSearch(0, BLACK, 0, 0), 0);
+    EXPECT_EQ(ThreatNodeCounter, 1u) << "no four was made";
+  }
+}
+
+TEST(ThreatSearch, AbortRestoresTheBoardAndStoresNothing) {
+  SetSettledPosition(15, RULE_FREESTYLE, FOUR_THEN_DOUBLE_FOUR);
+  Settings.max_node.store(0);
+  NodeCounter = 1024 - 3;  // the third node reaches the check and the limit
+  const PatternBoard before = Board;
+  EXPECT_EQ(ThreatSearch(0, BLACK, 0, 0), 0);
+  EXPECT_EQ(AbortFlag, 1);
+  EXPECT_EQ(NodeCounter, 1024u) << "no node after the abort";
+  EXPECT_TRUE(SameBoard(before, Board));
+  int mx, my;
+  EXPECT_EQ(ThreatProbe(0, 400, BLACK, Board.positionHash, &mx, &my), NO_ENTRY);
+  // Later the full search proves the win as before.
+  AbortFlag = 0;
+  Settings.max_node.store(2000000000);
+  EXPECT_EQ(ThreatSearch(0, BLACK, 0, 0), WIN_SCORE + 396);
+}
+
+TEST(ThreatSearch, LimitsAtTheCheckPoint) {
+  struct Case {
+    const char* name;
+    int maxNode;
+    int32_t budget;  // relative to the clock; negative: already spent
+    int stop;
+    bool aborts;
+  };
+  const Case cases[] = {
+      {"node limit", 0, 1000000, 0, true},
+      {"time spent", 2000000000, -1000, 0, true},
+      {"stop flag", 2000000000, 1000000, 1, true},
+      {"think until stopped, time spent", -1, -1000, 0, false},
+      {"think until stopped, stop flag", -1, -1000, 1, true},
+      {"within limits", 5, 1000000, 0, false},
+  };
+  for (const Case& c : cases) {
+    SetPosition(15, RULE_FREESTYLE, FOUR_THEN_DOUBLE_FOUR);
+    Settings.max_node.store(c.maxNode);
+    SearchStart = NowMs();
+    TimeBudget = c.budget;
+    StopFlag.store(c.stop);
+    NodeCounter = 1023;
+    const int v = ThreatSearch(0, BLACK, 0, 0);
+    EXPECT_EQ(AbortFlag, c.aborts ? 1 : 0) << c.name;
+    EXPECT_EQ(v, c.aborts ? 0 : WIN_SCORE + 396) << c.name;
+    StopFlag.store(0);
+  }
+}
+
+}  // namespace
