@@ -25,7 +25,7 @@ START_TIME=$(date +%s)
 
 failures=()
 fail() { echo "FAIL: $*" >&2; failures+=("$*"); }
-note() { echo "== $*"; }
+note() { echo "== [$(( $(date +%s) - START_TIME )) s] $*"; }
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -209,9 +209,11 @@ cat >"$SESS_DIR/protocol.script" <<'EOF'
 exit 10
 EOF
 
-# Session 2: TURN before any START (implicit 20x20 game), END with no think.
+# Session 2: TURN before any START (implicit 20x20 game), detailed analysis
+# lines, END with no think.
 cat >"$SESS_DIR/implicit.script" <<'EOF'
 > INFO max_node 16
+> INFO show_detail 1
 > TURN 10,10
 = 1
 > END
@@ -260,8 +262,25 @@ cat >"$SESS_DIR/stop-thinking.script" <<'EOF'
 exit 10
 EOF
 
+# Session 7: a think limited by time only, as in a tournament: the move must
+# come within the turn time (checked below, Wine start-up included).
+cat >"$SESS_DIR/timed.script" <<'EOF'
+> INFO timeout_turn 2000
+> START 15
+> BOARD
+> 7,7,1
+> 8,8,2
+> 7,8,1
+> 6,6,2
+> 9,6,1
+> done
+= 1
+> END
+exit 10
+EOF
+
 note "scripted sessions: native binary vs. .exe under Wine"
-for s in protocol implicit end-thinking eof-thinking eof-board stop-thinking; do
+for s in protocol implicit end-thinking eof-thinking eof-board stop-thinking timed; do
   run_session "$s-native" "$SESS_DIR/$s.script" "$SESS_DIR/$s.native.out" "$NATIVE"
   run_session "$s-wine" "$SESS_DIR/$s.script" "$SESS_DIR/$s.wine.out" "$WINE" "$EXE"
   nrc=$(cat "$SESS_DIR/$s.native.out.rc"); wrc=$(cat "$SESS_DIR/$s.wine.out.rc")
@@ -269,7 +288,7 @@ for s in protocol implicit end-thinking eof-thinking eof-board stop-thinking; do
   [ "$wrc" = "rc=0" ] || fail "session $s: the .exe ended with $wrc (native $nrc)"
   if [ -f "$SESS_DIR/$s.wine.out.notes" ]; then fail "$(cat "$SESS_DIR/$s.wine.out.notes")"; fi
   case "$s" in
-    end-thinking|eof-thinking|stop-thinking) ;;  # the stopped search's move depends on timing
+    end-thinking|eof-thinking|stop-thinking|timed) ;;  # moves of thinks ended by time or stop vary
     *)
       if ! diff <(replies "$SESS_DIR/$s.native.out") <(replies "$SESS_DIR/$s.wine.out") >"$SESS_DIR/$s.diff"; then
         fail "session $s: replies differ (native < > wine):"; sed 's/^/      /' "$SESS_DIR/$s.diff" >&2
@@ -288,6 +307,11 @@ done
   || fail "session end-thinking: the .exe wrote $(count_moves "$SESS_DIR/end-thinking.wine.out") move lines, expected 1"
 [ "$(count_moves "$SESS_DIR/eof-board.wine.out")" -eq 0 ] \
   || fail "session eof-board: the .exe thought after end of input inside BOARD"
+# 2 s of turn time: the answer may take the budget plus Wine's start-up.
+timed_s="$(sed 's/ s$//' "$SESS_DIR/timed.wine.out.time")"
+awk -v t="$timed_s" -v lim="$(awk -v k="$SORVEX_TIMEOUT_SCALE" 'BEGIN { print 2 + 1 * k }')" \
+    'BEGIN { exit !(t <= lim) }' \
+  || fail "session timed: a 2000 ms turn took $timed_s s under Wine"
 note "protocol session replies of the .exe:"
 replies "$SESS_DIR/protocol.wine.out" | sed 's/^/      /'
 
