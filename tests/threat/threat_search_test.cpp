@@ -5,53 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "eval/threat_lists.h"
+#include "search/positions.h"
 #include "search/test_position.h"
 
 namespace {
 
 using namespace search_test;
-
-// Colours swapped, so that the same shape can be tried for White.
-std::vector<std::string> Swapped(std::vector<std::string> rows) {
-  for (auto& row : rows)
-    for (char& c : row) c = c == 'X' ? 'O' : c == 'O' ? 'X' : c;
-  return rows;
-}
-
-// Black to play: one four (5,8) forces (6,9), then (7,8) makes two fours.
-const std::vector<std::string> FOUR_THEN_DOUBLE_FOUR = {
-    "...............",  //
-    "....O..........",  //
-    ".....X.........",  //
-    "......X.O......",  //
-    ".......XX......",  //
-    "...............",  //
-    "........X......",  //
-    "....OXXX.......",  //
-};
-
-// Black has a four: five point (7,8).
-const std::vector<std::string> BLACK_FOUR = {
-    "...............", "...............", "...............", "...............",
-    "...............", "...............", "...O...........", "....XXXXO......",
-    "......O........",
-};
-
-// Black's open three (7,5)-(7,7); its first open-four point (7,4) also makes
-// a four down column 4, so it is a double four.
-const std::vector<std::string> OPEN_THREE_FIRST_POINT_DOUBLE_FOUR = {
-    "...............", "...............", "...............", "....O..........",
-    "....X..........", "....X..........", "....X.....O....", ".....XXX.......",
-    "..........O....", "...........O...",
-};
-
-// White's four (3,3)-(6,6) has its only five point at (7,7), where Black
-// would make two open threes.
-const std::vector<std::string> WHITE_FOUR_ON_BLACK_DOUBLE_THREE = {
-    "...............", "...............", "..X............", "...O...........",
-    "....O..........", ".....O.X.......", "......OX.......", ".....XX........",
-    "...............",
-};
 
 // A lone closed three of Black: its fours mean nothing to White.
 const std::vector<std::string> BARE_CLOSED_THREE = {
