@@ -19,8 +19,8 @@ void reevaluateLine(uint64_t word, int x, int y, int d, int pos, int length) {
   const int dx = DX[d], dy = DY[d];
   // Fetch all table entries first so that their loads overlap.
   uint16_t entries[2 * MAX_HALF_WINDOW + 1];
-  const uint64_t shifted = word >> (2 * (pos + lo));
-  for (int t = lo; t <= hi; ++t) entries[t - lo] = packedLineTable[(shifted >> (2 * (t - lo))) & 0x3ffff];
+  uint64_t shifted = word >> (2 * (pos + lo));
+  for (int i = 0; i <= hi - lo; ++i, shifted >>= 2) entries[i] = packedLineTable[shifted & 0x3ffff];
   for (int t = lo; t <= hi; ++t) {
     const int qx = x + t * dx, qy = y + t * dy;
     const uint16_t e = entries[t - lo];

@@ -33,8 +33,15 @@ inline PointSet& setOfKind(int kind, int s) {
   }
 }
 
-// Hot point class of a weight sum, -1 below the first threshold.
-inline int hotClass(int weight) { return weight < HOT_WEIGHT ? -1 : (weight >= HOT_STRONG_WEIGHT ? 1 : 0); }
+// Hot point class of a weight sum plus one: 0 not hot, 1 class 0, 2 class 1.
+inline int hotLevel(int weight) { return (weight >= HOT_WEIGHT) + (weight >= HOT_STRONG_WEIGHT); }
+
+// The hot path of make and unmake is kept in one function body.
+#if defined(__GNUC__)
+#define BOARD_INLINE inline __attribute__((always_inline))
+#else
+#define BOARD_INLINE inline
+#endif
 
 // Gives (qx, qy) shape `shape` and free space `space` for side index s in
 // direction d and patches the weight and free-space sums, the point value,
@@ -42,7 +49,7 @@ inline int hotClass(int weight) { return weight < HOT_WEIGHT ? -1 : (weight >= H
 // point's contribution, changing the values and adding it again, with the
 // set updates skipped where removal and addition would cancel.
 template <bool Hot>
-inline void changeShape(int qx, int qy, int s, int d, int shape, int space) {
+BOARD_INLINE void changeShape(int qx, int qy, int s, int d, int shape, int space) {
   LineShape& stored = Board.lineShape[d][qx][qy];
   PointInfo& info = Board.pointInfo[qx][qy];
   const int oldShape = stored.shape[s];
@@ -62,9 +69,10 @@ inline void changeShape(int qx, int qy, int s, int d, int shape, int space) {
   Board.PointValueTotal[s] += value - info.PointValue[s];
   info.PointValue[s] = value;
 
-  const bool oldCounts = oldFree >= SPACE_TOTAL_MIN_FREE && oldWeight >= SPACE_TOTAL_MIN_WEIGHT;
-  const bool newCounts = newFree >= SPACE_TOTAL_MIN_FREE && newWeight >= SPACE_TOTAL_MIN_WEIGHT;
-  Board.FreeSpaceTotal[s] += (newCounts ? newFree : 0) - (oldCounts ? oldFree : 0);
+  // Masks rather than branches: these conditions are hard to predict.
+  const int oldCounts = -static_cast<int>((oldFree >= SPACE_TOTAL_MIN_FREE) & (oldWeight >= SPACE_TOTAL_MIN_WEIGHT));
+  const int newCounts = -static_cast<int>((newFree >= SPACE_TOTAL_MIN_FREE) & (newWeight >= SPACE_TOTAL_MIN_WEIGHT));
+  Board.FreeSpaceTotal[s] += (newCounts & newFree) - (oldCounts & oldFree);
 
   const int oldKind = SET_OF_SHAPE[oldShape], newKind = SET_OF_SHAPE[shape];
   if (oldKind != newKind) {
@@ -79,10 +87,10 @@ inline void changeShape(int qx, int qy, int s, int d, int shape, int space) {
     }
   }
   if (Hot) {
-    const int oldClass = hotClass(oldWeight), newClass = hotClass(newWeight);
-    if (oldClass != newClass) {
-      if (oldClass >= 0) setErase(Board.HotPoints[s][oldClass], qx, qy);
-      if (newClass >= 0) setInsert(Board.HotPoints[s][newClass], qx, qy);
+    const int oldLevel = hotLevel(oldWeight), newLevel = hotLevel(newWeight);
+    if (oldLevel != newLevel) {
+      if (oldLevel > 0) setErase(Board.HotPoints[s][oldLevel - 1], qx, qy);
+      if (newLevel > 0) setInsert(Board.HotPoints[s][newLevel - 1], qx, qy);
     }
   }
 }
