@@ -87,6 +87,10 @@ fi
 "$WINESERVER" -p >/dev/null 2>&1 || true
 trap '"$WINESERVER" -k >/dev/null 2>&1 || true' EXIT
 
+if [ ! -f /usr/include/gtest/gtest.h ]; then
+  note "installing GoogleTest"
+  apt_install libgtest-dev
+fi
 note "building the native test suite in $NATIVE_BUILD"
 cmake -S "$ROOT" -B "$NATIVE_BUILD" -DCMAKE_BUILD_TYPE=Release \
   -DSORVEX_TESTS=ON -DSORVEX_BENCH=OFF >/dev/null || { echo "error: native configure failed" >&2; exit 1; }
