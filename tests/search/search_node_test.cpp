@@ -203,20 +203,28 @@ DeepeningResult DeepenUntilAbort(int side) {
 }
 
 TEST(SearchNode, SameMoveAndNodeCountOnEveryRun) {
+  // Each run builds the board on a new thread, whose key generator starts
+  // afresh, as the first build of a process does.
   for (int rule : ALL_RULES) {
     DeepeningResult runs[2];
     for (DeepeningResult& run : runs) {
-      SetPosition(15, rule, QUIET_OPENING);
-      Settings.max_node.store(40);
-      run = DeepenUntilAbort(WHITE);
+      std::thread worker([&] {
+        SetPosition(15, rule, QUIET_OPENING);
+        Settings.max_node.store(40);
+        run = DeepenUntilAbort(WHITE);
+      });
+      worker.join();
     }
     EXPECT_EQ(runs[0].move.x, runs[1].move.x) << rule;
     EXPECT_EQ(runs[0].move.y, runs[1].move.y) << rule;
     EXPECT_EQ(runs[0].nodes, runs[1].nodes) << rule;
-    EXPECT_EQ(runs[0].nodes, 41u * 1024) << "stopped at the first check past the limit";
     EXPECT_EQ(runs[0].depth, runs[1].depth);
     EXPECT_EQ(runs[0].value, runs[1].value);
     EXPECT_GE(runs[0].depth, 5);
+    // Stopped at the first check past the limit (a child already started
+    // may still count itself).
+    EXPECT_GE(runs[0].nodes, 41u * 1024);
+    EXPECT_LT(runs[0].nodes, 41u * 1024 + 16);
   }
 }
 
@@ -274,10 +282,14 @@ TEST(SearchNode, DeepIterationsStayWithinThePlyBuffers) {
     SetSettledPosition(7, rule, {".......", "..X....", "...O...", "..XO...", "...X...", "......."});
     const PatternBoard before = Board;
     Settings.max_node.store(60);
-    const int v = SearchRoot(MAX_PLY - 4, WHITE);
+    SearchRoot(MAX_PLY - 4, WHITE);
     EXPECT_EQ(AbortFlag, 1);
-    (void)v;
     EXPECT_TRUE(SameBoard(before, Board)) << rule;
+    // Inner nodes reached the last inner slot; their children were leaves.
+    int deepest = 0;
+    for (int k = 0; k < MAX_PLY; k++)
+      if (SlotCounter[k] != 0) deepest = k;
+    EXPECT_EQ(deepest, MAX_PLY - 4) << rule;
   }
 }
 
