@@ -293,6 +293,31 @@ TEST(SearchNode, DeepIterationsStayWithinThePlyBuffers) {
   }
 }
 
+TEST(SearchNode, LimitsAtTheCheckPoints) {
+  struct Case {
+    const char* name;
+    int maxNode;
+    bool timeSpent;
+    bool aborts;
+  };
+  const Case cases[] = {
+      {"node limit", 1, false, true},
+      {"time spent", 2000000000, true, true},
+      {"think until stopped, time spent", -1, true, false},
+      {"no limit reached", 2000000000, false, false},
+  };
+  for (const Case& c : cases) {
+    SetPosition(15, RULE_FREESTYLE, QUIET_OPENING);
+    Settings.max_node.store(c.maxNode);
+    if (c.timeSpent) TimeBudget = 0;
+    SearchRoot(6, WHITE);
+    EXPECT_EQ(AbortFlag, c.aborts ? 1 : 0) << c.name;
+    if (c.aborts) {
+      EXPECT_EQ(NodeCounter % 1024, 0u) << c.name;
+    }
+  }
+}
+
 TEST(SearchNode, ThinkUntilStoppedEndsOnTheStopFlag) {
   SetSettledPosition(7, RULE_FREESTYLE, {".......", "..X....", "...O...", "..XO...", "...X...", "......."});
   const PatternBoard before = Board;

@@ -141,6 +141,31 @@ TEST(ThreatSearch, BareFourIsNeverTried) {
   }
 }
 
+TEST(ThreatSearch, BlockThatMakesAFiveRefutesTheFollowUp) {
+  // Black's four (7,8) forces (7,9); then (8,8) gives Black an open four.
+  const std::vector<std::string> plain = {
+      "", "", "", "", "", "", "", "....OXXX.......", "", "........X", "........X",
+  };
+  // The same, but White's block (7,9) completes a four down column 9.
+  const std::vector<std::string> counter = {
+      "", "", "", ".........X", ".........O", ".........O", ".........O", "....OXXX.......", "",
+      "........X", "........X",
+  };
+  for (int rule : {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU}) {
+    SetPosition(15, rule, plain);
+    EXPECT_EQ(ThreatSearch(0, BLACK, 0, 0), WIN_SCORE + 398) << rule;
+    SetPosition(15, rule, counter);
+    EXPECT_EQ(ThreatSearch(0, BLACK, 0, 0), 0) << rule;
+    // After the four and its block, White to defend has a five point of its own.
+    makeMove(7, 8, BLACK);
+    makeMove(7, 9, WHITE);
+    makeMove(8, 8, BLACK);
+    ThreatNodeCounter = 0;
+    EXPECT_EQ(ThreatSearch(0, WHITE, 1, 3), WIN_SCORE + 397) << rule;
+    EXPECT_EQ(ThreatNodeCounter, 1u);
+  }
+}
+
 TEST(ThreatSearch, AbortRestoresTheBoardAndStoresNothing) {
   SetSettledPosition(15, RULE_FREESTYLE, FOUR_THEN_DOUBLE_FOUR);
   Settings.max_node.store(0);
