@@ -9,17 +9,12 @@
 
 #include "board/line_shape.h"
 #include "board/pattern_board.h"
+#include "support/board_setup.h"
 #include "board/weights.h"
 
 namespace {
 
-void Build(int size, int rule) {
-  BoardSize = size;
-  Rule = rule;
-  halfWindow = rule == RULE_FREESTYLE ? 4 : 5;
-  buildStaticTables();
-  resetBoard();
-}
+void Build(int size, int rule) { BuildEmptyBoard(size, rule); }
 
 // Independent picture of the board: which (direction, point) were visited
 // since the reset, and the free space each must hold.

@@ -5,17 +5,12 @@
 #include <cstring>
 
 #include "board/pattern_board.h"
+#include "support/board_setup.h"
 #include "board/weights.h"
 
 namespace {
 
-void Build(int size, int rule) {
-  BoardSize = size;
-  Rule = rule;
-  halfWindow = rule == RULE_FREESTYLE ? 4 : 5;
-  buildStaticTables();
-  resetBoard();
-}
+void Build(int size, int rule) { BuildEmptyBoard(size, rule); }
 
 TEST(ResetBoard, LineMarkers) {
   Build(15, RULE_FREESTYLE);

@@ -14,6 +14,7 @@
 #include "shell/game_record.h"
 #include "shell/settings.h"
 #include "shell/worker.h"
+#include "support/board_setup.h"
 
 namespace driver_test {
 
@@ -48,26 +49,6 @@ inline void AddMoves(std::initializer_list<Point> moves) {
     const int side = (GameRecord.count % 2) + 1;
     GameRecord.move[GameRecord.count++] = {p.x, p.y, side};
   }
-}
-
-inline std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
-// Runs fn with standard output captured; returns its lines.
-template <typename Fn>
-std::vector<std::string> CapturedLines(Fn fn) {
-  testing::internal::CaptureStdout();
-  fn();
-  return SplitLines(testing::internal::GetCapturedStdout());
 }
 
 inline std::vector<std::string> ThinkLines() { return CapturedLines([] { Think(); }); }

@@ -18,18 +18,11 @@
 #include "eval/threat_lists.h"
 #include "rules/forbidden.h"
 #include "search/control.h"
+#include "support/board_setup.h"
 
 namespace {
 
-void NewBoard(int size, int rule) {
-  BoardSize = size;
-  Rule = rule;
-  halfWindow = rule == RULE_FREESTYLE ? 4 : 5;
-  buildStaticTables();
-  resetBoard();
-  ClearEvalState();
-  RootDepth = 0;
-}
+void NewBoard(int size, int rule) { BuildEmptyBoard(size, rule); }
 
 // Stones along a line from (x, y) in direction d: 'X' Black, 'O' White.
 void PlaceLine(int x, int y, int d, const char* cells) {

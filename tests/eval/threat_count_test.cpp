@@ -8,16 +8,11 @@
 
 #include "board/pattern_board.h"
 #include "eval/threat_count.h"
+#include "support/board_setup.h"
 
 namespace {
 
-void NewBoard(int size) {
-  BoardSize = size;
-  Rule = RULE_FREESTYLE;
-  halfWindow = 4;
-  buildStaticTables();
-  resetBoard();
-}
+void NewBoard(int size) { BuildEmptyBoard(size, RULE_FREESTYLE); }
 
 void AddMember(PointSet& set, int x, int y) {
   set.cols[x] |= 1u << y;

@@ -8,16 +8,11 @@
 
 #include "board/pattern_board.h"
 #include "eval/threat_lists.h"
+#include "support/board_setup.h"
 
 namespace {
 
-void NewBoard(int size, int rule) {
-  BoardSize = size;
-  Rule = rule;
-  halfWindow = rule == RULE_FREESTYLE ? 4 : 5;
-  buildStaticTables();
-  resetBoard();
-}
+void NewBoard(int size, int rule) { BuildEmptyBoard(size, rule); }
 
 void AddMember(PointSet& set, int x, int y) {
   set.cols[x] |= 1u << y;

@@ -9,16 +9,11 @@
 
 #include "board/pattern_board.h"
 #include "rules/forbidden.h"
+#include "support/board_setup.h"
 
 namespace {
 
-void NewBoard(int size = 15) {
-  BoardSize = size;
-  Rule = RULE_RENJU;
-  halfWindow = 5;
-  buildStaticTables();
-  resetBoard();
-}
+void NewBoard(int size = 15) { BuildEmptyBoard(size, RULE_RENJU); }
 
 // Stones along a line from (x, y) in direction d: 'X' Black, 'O' White,
 // '.' or '?' empty; returns the '?' point.
