@@ -20,6 +20,7 @@
 #include "shell/worker.h"
 #include "threat/threat_search.h"
 #include "threat/threat_table.h"
+#include "support/board_setup.h"
 
 namespace search_test {
 
@@ -120,24 +121,6 @@ inline bool SameBoard(const PatternBoard& a, const PatternBoard& b) {
   return true;
 }
 
-inline std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
-template <typename Fn>
-std::vector<std::string> CapturedLines(Fn fn) {
-  testing::internal::CaptureStdout();
-  fn();
-  return SplitLines(testing::internal::GetCapturedStdout());
-}
 
 inline bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
