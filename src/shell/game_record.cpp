@@ -175,8 +175,7 @@ void ClearBlockTable() {
     for (auto& entry : column) entry.store(0, std::memory_order_relaxed);
 }
 
-void RebuildPatternBoard() {
-  const int rule = EffectiveRule(Get(Settings.rule));
+void PrepareEmptyBoard(int rule) {
   halfWindow = (rule == RULE_FREESTYLE) ? 4 : 5;
   Rule = rule;
   buildStaticTables();
@@ -188,6 +187,11 @@ void RebuildPatternBoard() {
   LastResult = 0;
   RootDepth = 0;
   AbortFlag = 0;
+}
+
+void RebuildPatternBoard() {
+  const int rule = EffectiveRule(Get(Settings.rule));
+  PrepareEmptyBoard(rule);
   for (int i = 0; i < GameRecord.count; i++) {
     const RecordEntry& e = GameRecord.move[i];
     makeMove(e.x, e.y, e.side);

@@ -52,6 +52,9 @@ bool TakeBackMove(int x, int y);
 // sxblock data lines up to "done", and sxblockreset.
 void ReadBlockLines();
 void ClearBlockTable();
+// The empty board of size BoardSize for a rule: static tables, reset, both
+// search tables allocated and cleared, the searches' stamps and state zeroed.
+void PrepareEmptyBoard(int rule);
 // Builds the pattern board for the current rule setting and replays the record.
 void RebuildPatternBoard();
 // Writes the FORBID line under Renju (rebuilding the board if needed).

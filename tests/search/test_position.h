@@ -28,15 +28,8 @@ namespace search_test {
 // the values a think would use with no time or node limit.
 inline void FreshBoard(int n, int rule) {
   BoardSize = n;
-  Rule = rule;
-  halfWindow = rule == RULE_FREESTYLE ? 4 : 5;
   TransBucketCount = ThreatBucketCount = 1 << 16;
-  buildStaticTables();
-  resetBoard();
-  ResizeTables();
-  ClearTables();
-  ClearEvalState();
-  ClearSearchState();
+  PrepareEmptyBoard(rule);
   GameRecord.count = 0;
   ClearBlockTable();
   Settings.max_node.store(2000000000);
