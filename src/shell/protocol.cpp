@@ -19,7 +19,7 @@ std::mutex OutputLock;
 
 constexpr const char* ABOUT_LINE =
     "name=\"Sorvex\", author=\"Tavrin\", version=\"2015 Dodovu 0.4.35\", "
-    "country=\"Czech Republic\", www=\"none\"";
+    "country=\"Iceland\", www=\"none\"";
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 

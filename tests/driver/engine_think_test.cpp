@@ -27,34 +27,51 @@ TEST(EngineThink, FreshBeginOnTwentyAndWithTheCentreBlocked) {
                               {ENGINE_GREETING, "OK", "6,7"}));
 }
 
+// A whole detailed think on a real search deep enough for progress lines:
+// rule line, then REALTIME and DETAIL lines (progress lines only from the
+// iteration of depth 8 on, DETAIL lines from depth 5 on, in increasing
+// depth), the two summary lines, the best line, the block line, the move.
 TEST(EngineThink, DetailedLinesComeInOrder) {
-  const auto out = RunScript({"START 15", "INFO show_detail 1", "INFO max_depth 6", "INFO timeout_turn 5000",
-                              "sxblock", "0,0", "done", "TURN 7,7", "END"},
-                             30000);
-  // Expected kinds, in order: rule line, any REALTIME or DETAIL lines,
-  // the two summary lines, the best line, the block line, the move.
+  EngineProcess engine;
+  ASSERT_TRUE(engine.Start());
+  for (const char* line : {"START 15", "INFO show_detail 1", "INFO max_depth 9", "INFO timeout_turn 60000",
+                           "sxblock", "0,0", "done", "BOARD", "7,7,2", "8,8,1", "6,8,2", "done"})
+    engine.SendLine(line);
+  std::vector<std::string> out;
+  std::string line;
+  while (engine.ReadLine(line, 60000)) {
+    out.push_back(line);
+    if (IsMoveLine(line)) break;
+  }
+  engine.SendLine("END");
+  EXPECT_EQ(engine.WaitExit(10000), 0);
+
   size_t i = 0;
-  ASSERT_GE(out.size(), 8u);
+  ASSERT_GE(out.size(), 9u);
   EXPECT_EQ(out[i++], ENGINE_GREETING);
   EXPECT_EQ(out[i++], "OK");
   EXPECT_EQ(out[i++], "MESSAGE Rule Gomoku (Freestyle)");
-  int detailLines = 0;
+  int lastDepth = 4;
+  int realtimeLines = 0;
   while (i < out.size() && (StartsWith(out[i], "MESSAGE REALTIME") || StartsWith(out[i], "MESSAGE DETAIL"))) {
     if (StartsWith(out[i], "MESSAGE DETAIL")) {
       int d = 0;
       ASSERT_EQ(std::sscanf(out[i].c_str(), "MESSAGE DETAIL DEPTH:%d", &d), 1) << out[i];
-      EXPECT_GE(d, 5) << out[i];
-      detailLines++;
+      EXPECT_EQ(d, lastDepth + 1) << out[i];
+      lastDepth = d;
+    } else {
+      EXPECT_GE(lastDepth, 7) << "progress line before the iteration of depth 8: " << out[i];
+      realtimeLines++;
     }
     i++;
   }
-  EXPECT_LE(detailLines, 2);
-  ASSERT_LT(i + 4, out.size() + 1);
+  EXPECT_EQ(lastDepth, 9);
+  EXPECT_GT(realtimeLines, 0);
+  ASSERT_LE(i + 5, out.size());
   EXPECT_TRUE(StartsWith(out[i++], "MESSAGE Complexity: ")) << out[i - 1];
   EXPECT_TRUE(StartsWith(out[i++], "MESSAGE Speed: ")) << out[i - 1];
   EXPECT_TRUE(StartsWith(out[i++], "MESSAGE Bestline: ")) << out[i - 1];
   EXPECT_EQ(out[i++], "MESSAGE Block[15A] ");
-  ASSERT_LT(i, out.size());
   EXPECT_TRUE(IsMoveLine(out[i++])) << out[i - 1];
   EXPECT_EQ(i, out.size());
 }

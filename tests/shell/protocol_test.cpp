@@ -70,7 +70,7 @@ TEST(Protocol, ImplicitGame) {
       {"START 21 first leaves no game", {"START 21", "PLAY 19,19"},
        {"ERROR size of the board", HI, "OK", "19,19"}},
       {"INFO, ABOUT and unknown lines start no game", {"INFO rule 1", "ABOUT", "HELLO", "sxstop", "END"},
-       {"name=\"Sorvex\", author=\"Tavrin\", version=\"2015 Dodovu 0.4.35\", country=\"Czech Republic\", "
+       {"name=\"Sorvex\", author=\"Tavrin\", version=\"2015 Dodovu 0.4.35\", country=\"Iceland\", "
         "www=\"none\"",
         "UNKNOWN command"}},
   });
@@ -169,7 +169,7 @@ TEST(Protocol, LineHandling) {
       {"INFO writes nothing",
        {"INFO timeout_turn 500", "INFO time_left 800", "INFO hash_size 0", "INFO colour 1", "INFO", "INFO rule 2",
         "INFO folder " + std::string(300, 'f'), "ABOUT"},
-       {"name=\"Sorvex\", author=\"Tavrin\", version=\"2015 Dodovu 0.4.35\", country=\"Czech Republic\", "
+       {"name=\"Sorvex\", author=\"Tavrin\", version=\"2015 Dodovu 0.4.35\", country=\"Iceland\", "
         "www=\"none\""}},
   });
 }
