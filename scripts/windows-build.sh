@@ -9,17 +9,8 @@ BUILD="${SORVEX_WIN_BUILD_DIR:-$ROOT/build-win}"
 TRIPLE=x86_64-w64-mingw32
 JOBS="${SORVEX_JOBS:-2}"
 
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
-
-apt_install() {
-  export DEBIAN_FRONTEND=noninteractive
-  if ! as_root apt-get install -y --no-install-recommends "$@"; then
-    as_root apt-get update
-    as_root apt-get install -y --no-install-recommends "$@"
-  fi
-}
+# shellcheck source=scripts/apt.sh
+source "$ROOT/scripts/apt.sh"
 
 # Toolchain: the posix thread flavour of the C++ cross compiler, plus binutils
 # for objdump.

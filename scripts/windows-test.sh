@@ -27,17 +27,8 @@ failures=()
 fail() { echo "FAIL: $*" >&2; failures+=("$*"); }
 note() { echo "== [$(( $(date +%s) - START_TIME )) s] $*"; }
 
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
-
-apt_install() {
-  export DEBIAN_FRONTEND=noninteractive
-  if ! as_root apt-get install -y --no-install-recommends "$@"; then
-    as_root apt-get update
-    as_root apt-get install -y --no-install-recommends "$@"
-  fi
-}
+# shellcheck source=scripts/apt.sh
+source "$ROOT/scripts/apt.sh"
 
 # Seconds scaled by SORVEX_TIMEOUT_SCALE, rounded up.
 scaled() { awk -v s="$1" -v k="$SORVEX_TIMEOUT_SCALE" 'BEGIN { v = s * k; printf "%d", (v == int(v)) ? v : int(v) + 1 }'; }
