@@ -2,6 +2,7 @@
 // the allocation and clearing of both search tables.
 #include "search/trans_table.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -95,49 +96,37 @@ uint64_t physicalMemory() {
 constexpr uint64_t TRANS_TABLE_BYTES = 2 * sizeof(TransBucket);    // both sub-tables, per bucket
 constexpr uint64_t THREAT_TABLE_BYTES = 4 * sizeof(ThreatBucket);  // all four sub-tables, per bucket
 
-void releaseThreat() {
-  for (ThreatBucket*& t : ThreatTable) {
+// Frees every sub-table of one table and forgets its size.
+template <typename Bucket, size_t K>
+void releaseTables(Bucket* (&tables)[K], uint64_t& buckets, uint64_t& mask) {
+  for (Bucket*& t : tables) {
     std::free(t);
     t = nullptr;
   }
-  threatBuckets = 0;
-  ThreatIndexMask = 0;
+  buckets = 0;
+  mask = 0;
 }
 
-void releaseTrans() {
-  for (TransBucket*& t : TransTable) {
-    std::free(t);
-    t = nullptr;
-  }
-  transBuckets = 0;
-  TransIndexMask = 0;
-}
-
-bool allocateThreat(uint64_t buckets) {
-  for (ThreatBucket*& t : ThreatTable) {
-    t = static_cast<ThreatBucket*>(std::malloc(buckets * sizeof(ThreatBucket)));
+// Allocates every sub-table of one table with the given bucket count (a
+// power of two); on failure nothing stays allocated.
+template <typename Bucket, size_t K>
+bool allocateTables(Bucket* (&tables)[K], uint64_t count, uint64_t& buckets, uint64_t& mask) {
+  for (Bucket*& t : tables) {
+    t = static_cast<Bucket*>(std::malloc(count * sizeof(Bucket)));
     if (t == nullptr) {
-      releaseThreat();
+      releaseTables(tables, buckets, mask);
       return false;
     }
   }
-  threatBuckets = buckets;
-  ThreatIndexMask = buckets - 1;
+  buckets = count;
+  mask = count - 1;
   return true;
 }
 
-bool allocateTrans(uint64_t buckets) {
-  for (TransBucket*& t : TransTable) {
-    t = static_cast<TransBucket*>(std::malloc(buckets * sizeof(TransBucket)));
-    if (t == nullptr) {
-      releaseTrans();
-      return false;
-    }
-  }
-  transBuckets = buckets;
-  TransIndexMask = buckets - 1;
-  return true;
-}
+void releaseThreat() { releaseTables(ThreatTable, threatBuckets, ThreatIndexMask); }
+void releaseTrans() { releaseTables(TransTable, transBuckets, TransIndexMask); }
+bool allocateThreat(uint64_t count) { return allocateTables(ThreatTable, count, threatBuckets, ThreatIndexMask); }
+bool allocateTrans(uint64_t count) { return allocateTables(TransTable, count, transBuckets, TransIndexMask); }
 
 }  // namespace
 
