@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <set>
 #include <thread>
@@ -323,12 +322,10 @@ TEST(SearchNode, ThinkUntilStoppedEndsOnTheStopFlag) {
   const PatternBoard before = Board;
   Settings.max_node.store(-1);
   TimeBudget = 0;  // spent: ignored when thinking until stopped
-  std::thread stopper([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    StopFlag.store(1);
-  });
+  // Raised before the search, so the outcome does not depend on how fast the
+  // machine is: the first check point must end it.
+  StopFlag.store(1);
   SearchRoot(MAX_PLY - 4, WHITE);
-  stopper.join();
   EXPECT_EQ(AbortFlag, 1);
   EXPECT_EQ(NodeCounter % 1024, 0u) << "stopped at a check point";
   EXPECT_TRUE(SameBoard(before, Board));
