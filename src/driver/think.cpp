@@ -76,6 +76,26 @@ void ResetThinkStatistics() {
   LowestRemainingDepth = 0;
 }
 
+// When no point qualifies for the fallback (every empty point blocked, or
+// forbidden to Black), the previous think's move would still stand and be
+// written as an occupied point. An empty point is always the better answer:
+// the first unblocked one, else the first at all; the search may still
+// replace it.
+static void PickLastResortMove() {
+  const int n = BoardSize;
+  Point blocked = NO_POINT;
+  for (int x = 0; x < n; x++)
+    for (int y = 0; y < n; y++) {
+      if (Board.cells[x][y] != EMPTY) continue;
+      if (!IsBlocked(x, y)) {
+        BestMove = {x, y};
+        return;
+      }
+      if (blocked.x < 0) blocked = {x, y};
+    }
+  if (blocked.x >= 0) BestMove = blocked;
+}
+
 int PrepareSearch(int side) {
   SearchStart = NowMs();
   AbortFlag = 0;
@@ -95,7 +115,9 @@ int PrepareSearch(int side) {
     ResizeTables();
     ClearTables();
   }
-  return PickFallbackMove(side);
+  const int result = PickFallbackMove(side);
+  if (result != 0) PickLastResortMove();
+  return result;
 }
 
 void Think() {

@@ -197,6 +197,18 @@ struct GameSpec {
   int index;     // opening line
 };
 
+// True when the board has empty points and all of them are forbidden to Black.
+bool OnlyForbiddenLeft(RefBoard& board) {
+  bool any = false;
+  for (int x = 0; x < board.n; x++)
+    for (int y = 0; y < board.n; y++) {
+      if (board.cell[x][y] != REF_EMPTY) continue;
+      if (!board.Forbidden(x, y)) return false;
+      any = true;
+    }
+  return any;
+}
+
 // Plays one game; every failure is reported through gtest.
 void PlayGame(const GameSpec& g, Outcome* outcome, int* plies) {
   const auto openings = ReadOpenings(g.openings);
@@ -230,6 +242,9 @@ void PlayGame(const GameSpec& g, Outcome* outcome, int* plies) {
   *outcome = Outcome::DRAW;
   const int total = g.n * g.n;
   for (int turn = 0; static_cast<int>(game.size()) < total; turn++) {
+    // Black has no legal move when every empty point is forbidden to it: the
+    // game ends there (the engine would have to play a forbidden point).
+    if (g.rule == REF_RENJU && game.size() % 2 == 0 && OnlyForbiddenLeft(board)) break;
     EngineProcess& e = engine[turn % 2];
     if (turn < 2)
       sendBoard(e);

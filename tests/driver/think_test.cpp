@@ -2,6 +2,8 @@
 // rule line and rebuild, table resizing, and playing the chosen move.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "driver/driver_fixture.h"
 #include "rules/forbidden.h"
 #include "search/trans_table.h"
@@ -296,6 +298,31 @@ TEST(Fallback, EveryPointBlockedOrForbiddenLeavesBestMove) {
   ASSERT_TRUE(onBoard(BestMove.x, BestMove.y));
   EXPECT_FALSE(IsBlocked(BestMove.x, BestMove.y));
   EXPECT_TRUE(IsForbidden(BestMove.x, BestMove.y));
+  FreshGame();
+}
+
+// With no point fit for the fallback, a think must still answer with an
+// empty point, never with the previous move's occupied one.
+TEST(Fallback, ThinkWithNoQualifyingPointStillPlaysAnEmptyPoint) {
+  FreshGame(15);
+  Settings.rule.store(2);
+  Settings.max_depth.store(2);
+  AddMoves({{7, 8}, {0, 0}, {7, 9}, {0, 14}, {8, 7}, {14, 0}, {9, 7}, {14, 14}});
+  RebuildPatternBoard();
+  for (int x = 0; x < 15; x++)
+    for (int y = 0; y < 15; y++)
+      if (Board.cells[x][y] == EMPTY && !IsForbidden(x, y)) BlockTable[x][y].store(1);
+  BestMove = {7, 8};  // occupied: what an earlier think left
+  const auto lines = ThinkLines();
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines) EXPECT_FALSE(StartsWith(line, "ERROR")) << line;
+  int x = -1, y = -1;
+  ASSERT_EQ(std::sscanf(lines.back().c_str(), "%d,%d", &x, &y), 2) << lines.back();
+  ASSERT_TRUE(onBoard(x, y));
+  EXPECT_EQ(GameRecord.count, 9);
+  EXPECT_EQ(GameRecord.move[8].x, x);
+  EXPECT_EQ(GameRecord.move[8].y, y);
+  EXPECT_FALSE(IsBlocked(x, y));
   FreshGame();
 }
 
