@@ -10,7 +10,7 @@
 #include "driver/think.h"
 #include "search/control.h"
 #include "shell/game_record.h"
-#include "shell/protocol.h"
+#include "output.h"
 #include "shell/settings.h"
 
 namespace {

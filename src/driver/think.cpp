@@ -13,7 +13,7 @@
 #include "search/search.h"
 #include "search/trans_table.h"
 #include "shell/game_record.h"
-#include "shell/protocol.h"
+#include "output.h"
 #include "shell/settings.h"
 #include "threat/threat_table.h"
 

@@ -9,7 +9,7 @@
 #include "search/move_gen.h"
 #include "search/search.h"
 #include "shell/game_record.h"
-#include "shell/protocol.h"
+#include "output.h"
 #include "shell/settings.h"
 
 namespace {

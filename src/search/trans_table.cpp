@@ -16,7 +16,7 @@
 
 #include "board/pattern_board.h"
 #include "shell/game_record.h"
-#include "shell/protocol.h"
+#include "output.h"
 #include "threat/threat_table.h"
 
 namespace {

@@ -1,7 +1,8 @@
-// The protocol command loop: line reader, command matcher, dispatcher and the
-// single routine through which every output line is written.
+// The protocol command loop: line reader, command matcher and dispatcher.
 #pragma once
 #include <cstdio>
+
+#include "output.h"
 
 constexpr int LINE_BUFFER_SIZE = 256;
 inline char LineBuffer[LINE_BUFFER_SIZE];
@@ -22,12 +23,6 @@ bool EqualsIgnoreCase(const char* a, const char* b);
 
 // Handles the line in LineBuffer.
 void DispatchCommand();
-
-// Formats a line, appends a newline and flushes; the whole line is written
-// with one call under the output lock, so lines of both threads never tear.
-void WriteReply(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Writes text that already ends with its newline, whole, and flushes.
-void WriteText(const char* text);
 
 // Start-up (worker and signals), then read and dispatch lines for ever.
 int RunEngine();
