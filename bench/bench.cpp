@@ -2,8 +2,12 @@
 // all three rules) to a fixed node budget with no time limit, and prints the
 // move and node count of each, the total node count (a signature that
 // changes only when the search changes) and the speed.
-// Usage: bench [max_node]   (units of 1024 nodes; default 1000)
+// Usage: bench [max_node] [threads] [depth]
+//   max_node in units of 1024 nodes of all threads (default 1000), threads
+//   1..64 (default 1); a depth searches every position to that depth with no
+//   node limit instead.
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +15,7 @@
 #include "driver/deepen.h"
 #include "driver/think.h"
 #include "search/control.h"
+#include "search/parallel.h"
 #include "shell/game_record.h"
 #include "shell/settings.h"
 
@@ -61,7 +66,11 @@ bool LoadMoves(const char* text, int size) {
 
 int main(int argc, char** argv) {
   const int maxNode = argc > 1 ? std::atoi(argv[1]) : 1000;
-  Settings.max_node.store(maxNode);
+  const int threads = argc > 2 ? std::atoi(argv[2]) : 1;
+  const int depth = argc > 3 ? std::atoi(argv[3]) : 0;
+  Settings.max_node.store(depth > 0 ? 2000000000 : maxNode);
+  if (depth > 0) Settings.max_depth.store(depth);
+  Settings.thread_num.store(threads);
   Settings.timeout_turn.store(1000000000);
   Settings.time_left.store(1000000000);
   Settings.show_detail.store(0);  // no analysis lines from the searches
@@ -70,6 +79,7 @@ int main(int argc, char** argv) {
   std::printf("%-20s %-5s %7s %12s %8s %7s\n", "position", "depth", "move", "nodes", "ms", "value");
   unsigned long long totalNodes = 0;
   long long totalMs = 0;
+  const std::clock_t cpuStart = std::clock();
   for (const BenchPosition& pos : POSITIONS) {
     BoardWidth = BoardHeight = BoardSize = pos.size;
     Settings.rule.store(pos.rule);
@@ -98,5 +108,9 @@ int main(int argc, char** argv) {
   }
   std::printf("total nodes: %llu\n", totalNodes);
   std::printf("nodes/s: %llu\n", totalMs > 0 ? totalNodes * 1000ull / static_cast<unsigned long long>(totalMs) : 0ull);
+  // Process CPU time, all search threads together.
+  const double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  std::printf("threads: %d  time: %lld ms  cpu: %.0f ms  nodes per cpu second: %.0f\n", SearchThreads(),
+              totalMs, 1000 * cpuSeconds, cpuSeconds > 0 ? static_cast<double>(totalNodes) / cpuSeconds : 0.0);
   return 0;
 }

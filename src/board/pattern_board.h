@@ -41,7 +41,9 @@ struct PatternBoard {
   uint64_t positionHash;
 };
 
-inline PatternBoard Board;
+// Each search thread has its own board; so has the protocol thread, whose
+// board is the game's.
+inline thread_local PatternBoard Board;
 
 // Edge length N of the board in use (at most 20).
 inline int BoardSize = 15;

@@ -10,15 +10,13 @@
 #include "driver/think.h"
 #include "eval/threat_lists.h"
 #include "search/control.h"
+#include "search/parallel.h"
 #include "search/search.h"
 #include "shell/game_record.h"
 #include "shell/settings.h"
-#include "shell/worker.h"
 
 namespace {
 
-// Deepest iteration the per-ply buffers of the searches leave room for.
-constexpr int MAX_ITERATION_DEPTH = MAX_PLY - 4;
 // max_node values from this one up switch the deepening's node test off.
 constexpr int32_t NODE_TEST_OFF = 1000000000;
 
@@ -26,18 +24,18 @@ bool IsDecisive(int v) { return v >= MATE_BOUND || v <= -MATE_BOUND; }
 
 // True when no further iteration may start (the tests made before each one).
 bool IterationBarred(int d) {
-  const int32_t maxNode = Get(Settings.max_node);
+  const int32_t maxNode = Limits.maxNode;
   bool skipNodeTest = false;
   if (d > 1) {
     const bool spent = 4 * (NowMs() - SearchStart) >= TimeBudget ||
-                       GameRecord.count + d > BoardSize * BoardSize || StopRequested() > 0;
+                       GameRecord.count + d > BoardSize * BoardSize || SearchStopRequested();
     if (spent) {
-      if (maxNode != -1 || StopRequested() > 0) return true;
+      if (maxNode != -1 || SearchStopRequested()) return true;
       skipNodeTest = true;  // thinking until stopped
     }
   }
   if (!skipNodeTest && maxNode != -1 && maxNode < NODE_TEST_OFF) {
-    if (4 * static_cast<int64_t>(NodeCounter / 1024) >= maxNode) return true;
+    if (4 * static_cast<int64_t>(TotalNodes() / 1024) >= maxNode) return true;
   }
   if (d > Get(Settings.max_depth)) return true;
   return d > MAX_ITERATION_DEPTH;
@@ -66,6 +64,9 @@ void PickRootWin(int side) {
 }  // namespace
 
 void DeepenSearch(int side, int value) {
+  HandSearchLimits();
+  SetSearchThreads(Get(Settings.thread_num));
+  StartHelpers(side);
   for (int d = 1;; d++) {
     RootDepth = d;
     if (IterationBarred(d)) break;
@@ -86,6 +87,7 @@ void DeepenSearch(int side, int value) {
       break;
     }
   }
+  StopHelpers();
   RootDepth -= 1;
   LastResult = value;
   SearchStart = NowMs() - SearchStart;

@@ -107,7 +107,7 @@ void WriteBlockLine() {
 void WriteIterationLine(int d, int v, bool starred) {
   if (!DetailMode() || d < 5) return;
   const long long elapsed = static_cast<long long>(NowMs() - SearchStart);
-  const long long millions = static_cast<long long>(NodeCounter / 1000000);
+  const long long millions = static_cast<long long>(TotalNodes() / 1000000);
   WriteReply("MESSAGE DETAIL DEPTH:%d-%d%s VAL:%d TIME:%lldms NODE:%lldm [%d,%c]", d, d - LowestRemainingDepth,
              starred ? "*" : "", Clamp(v), elapsed, millions, RowNumber(BestMove.x), ColumnLetter(BestMove.y));
 }

@@ -15,6 +15,7 @@
 #include "shell/game_record.h"
 #include "output.h"
 #include "shell/settings.h"
+#include "shell/worker.h"
 #include "threat/threat_table.h"
 
 namespace {
@@ -67,6 +68,14 @@ void PlayBestMove() {
 }
 
 }  // namespace
+
+void HandSearchLimits() {
+  Limits.maxNode = Get(Settings.max_node);
+  Limits.cautionFactor = Get(Settings.caution_factor);
+  Limits.showDetail = Get(Settings.show_detail);
+  Limits.stoneCount = GameRecord.count;
+  Limits.stop = &StopFlag;
+}
 
 void ResetThinkStatistics() {
   NodeCounter = 0;

@@ -2,15 +2,18 @@
 #pragma once
 #include <cstdint>
 
+#include "search/search.h"
 #include "types.h"
 
-inline Point BestMove{-1, -1};
 inline int32_t LastResult = 0;
 inline bool FirstBuildPending = true;
 // Principal variation of the last accepted iteration (row 0 of the PvTable).
 inline MoveEntry RootLine[MAX_PLY];
 
 void Think();
+// Hands the searches their limits from the settings (node limit, caution
+// factor, detail, stop request, stones on the board).
+void HandSearchLimits();
 // Zeroes the counters a think reports (nodes, interior nodes, moves searched,
 // lowest remaining depth).
 void ResetThinkStatistics();

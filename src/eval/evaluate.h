@@ -4,8 +4,9 @@
 
 #include "types.h"
 
-inline uint64_t EvalCounter = 0;
-inline uint64_t EvalStamp[MAX_SIZE][MAX_SIZE];
+// Per search thread.
+inline thread_local uint64_t EvalCounter = 0;
+inline thread_local uint64_t EvalStamp[MAX_SIZE][MAX_SIZE];
 
 // depth selects the scratch list (PlySlot RootDepth - depth).
 int Evaluate(int depth, int side);

@@ -4,8 +4,7 @@
 
 #include <chrono>
 
-#include "shell/settings.h"
-#include "shell/worker.h"
+#include "search/parallel.h"
 
 namespace {
 // Taken during static initialisation, before main runs.
@@ -17,10 +16,13 @@ int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
 }
 
+uint64_t TotalNodes() { return MainSearchThread ? NodeCounter + HelperNodes() : NodeCounter; }
+
 bool SearchLimitReached() {
-  if (StopRequested() > 0) return true;
-  const int32_t maxNode = Get(Settings.max_node);
+  if (SearchStopRequested()) return true;
+  if (!MainSearchThread) return HelperMustStop();
+  const int32_t maxNode = Limits.maxNode;
   if (maxNode == -1) return false;  // think until stopped
-  if (static_cast<int64_t>(NodeCounter / 1024) > static_cast<int64_t>(maxNode)) return true;
+  if (static_cast<int64_t>(TotalNodes() / 1024) > static_cast<int64_t>(maxNode)) return true;
   return NowMs() + 30 - SearchStart >= TimeBudget;
 }

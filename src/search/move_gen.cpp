@@ -11,8 +11,6 @@
 #include "search/control.h"
 #include "search/search.h"
 #include "search/trans_table.h"
-#include "shell/game_record.h"
-#include "shell/settings.h"
 
 namespace {
 
@@ -175,7 +173,7 @@ void GeneralPointPhase(NodeState& node) {
   const int N = BoardSize;
   const int side = node.side;
   const int p = node.slot;
-  const int caution = Get(Settings.caution_factor);
+  const int caution = Limits.cautionFactor;
   GeneralList g{node, {}, 0, 0};
   node.phase = PHASE_LAST;
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "board/pattern_board.h"
-#include "driver/think.h"
 #include "eval/evaluate.h"
 #include "eval/threat_count.h"
 #include "eval/threat_lists.h"
@@ -15,8 +14,6 @@
 #include "search/root_report.h"
 #include "search/search.h"
 #include "search/trans_table.h"
-#include "shell/game_record.h"
-#include "shell/settings.h"
 #include "threat/threat_search.h"
 
 namespace {
@@ -262,7 +259,7 @@ LoopResult SearchList(NodeState& node, int* result) {
       node.bound = BOUND_EXACT;
       ExtendVariation(p, x, y);
       if (node.root && RootReportsOn()) ReportPrincipalVariation();
-    } else if (Get(Settings.caution_factor) < 2 && p > 2 && node.bestValue > -MATE_BOUND && node.nullWindow &&
+    } else if (Limits.cautionFactor < 2 && p > 2 && node.bestValue > -MATE_BOUND && node.nullWindow &&
                e <= 1 && LateMoveStop(node.tableDepth, node.phase, node.searched)) {
       return LOOP_STOP;
     }
@@ -280,7 +277,7 @@ int EndOfNode(NodeState& node) {
   }
   const int N = BoardSize;
   const bool noMove = node.taken == 0;
-  const bool boardFull = GameRecord.count + node.slot >= N * N;
+  const bool boardFull = Limits.stoneCount + node.slot >= N * N;
   if (noMove) {
     // No playable move: a draw on a full board, else a loss. The result is
     // stored as an exact value when it lies above alpha, so that the table

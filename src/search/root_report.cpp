@@ -8,9 +8,7 @@
 #include "search/control.h"
 #include "search/move_gen.h"
 #include "search/search.h"
-#include "shell/game_record.h"
 #include "output.h"
-#include "shell/settings.h"
 
 namespace {
 
@@ -28,7 +26,7 @@ enum SweepOffsets { ALL_OFFSETS, FAR_OFFSETS, CLOSE_OFFSETS };
 // Shows the untaken points that have a stone within the kept offsets.
 void SweepNearPoints(SweepOffsets kept) {
   const int N = BoardSize;
-  const int R = Get(Settings.caution_factor) >= 2 ? 3 : 2;
+  const int R = Limits.cautionFactor >= 2 ? 3 : 2;
   for (int px = 0; px < N; px++)
     for (int py = 0; py < N; py++) {
       if (!Untaken(px, py)) continue;
@@ -48,7 +46,7 @@ void SweepNearPoints(SweepOffsets kept) {
 
 }  // namespace
 
-bool RootReportsOn() { return Get(Settings.show_detail) != 0 && RootDepth >= REPORT_MIN_DEPTH; }
+bool RootReportsOn() { return MainSearchThread && Limits.showDetail != 0 && RootDepth >= REPORT_MIN_DEPTH; }
 
 void ReportBeforeMove(const MoveEntry* list, int count, int index, int phase, bool noBestYet) {
   const int x = list[index].x, y = list[index].y;

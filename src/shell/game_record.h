@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "search/control.h"
 #include "types.h"
 
 // 0 until a size is accepted; a point is in range when 0 <= x < BoardWidth, 0 <= y < BoardHeight.
@@ -24,9 +25,8 @@ inline GameRecordData GameRecord;
 // Rule the pattern board was last built for, -1 when not built for this game.
 inline int32_t BuiltRule = -1;
 
-// Points the engine must not choose; changed by the main thread at any time.
-inline std::atomic<int8_t> BlockTable[MAX_SIZE][MAX_SIZE];
-inline bool IsBlocked(int x, int y) { return BlockTable[x][y].load(std::memory_order_relaxed) != 0; }
+// The block table (points the engine must not choose) is the searches':
+// search/control.h.
 
 inline bool InRange(int x, int y) { return x >= 0 && y >= 0 && x < BoardWidth && y < BoardHeight; }
 

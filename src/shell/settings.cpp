@@ -20,6 +20,8 @@ namespace {
 // Decimal conversion as strtol does it (leading blanks, optional sign, digits
 // up to the first non-digit, 0 without digits), clamped to 32 bits so that an
 // oversized value cannot wrap.
+constexpr int32_t MAX_THREAD_NUM = 64;
+
 int32_t ToInt32(const char* text) {
   long long v = std::strtoll(text, nullptr, 10);
   if (v > INT32_MAX) v = INT32_MAX;
@@ -45,6 +47,7 @@ constexpr NumericKey NUMERIC_KEYS[] = {
     {"hash_size", &EngineSettings::hash_size},
     {"show_detail", &EngineSettings::show_detail},
     {"rule", &EngineSettings::rule},
+    {"thread_num", &EngineSettings::thread_num},
 };
 
 }  // namespace
@@ -56,6 +59,7 @@ void HandleInfo(const char* args) {
     if (value == nullptr) continue;
     int32_t v = ToInt32(value);
     if (key.member == &EngineSettings::hash_size && v <= 0) v = 1;
+    if (key.member == &EngineSettings::thread_num) v = v < 1 ? 1 : (v > MAX_THREAD_NUM ? MAX_THREAD_NUM : v);
     (Settings.*key.member).store(v, std::memory_order_relaxed);
   }
   if (const char* value = MatchCommand("folder", args)) {

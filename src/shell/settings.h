@@ -19,6 +19,7 @@ struct EngineSettings {
   std::atomic<int32_t> hash_size{524288};
   std::atomic<int32_t> show_detail{0};
   std::atomic<int32_t> rule{0};  // the value as sent
+  std::atomic<int32_t> thread_num{1};  // search threads, 1..64
   char folder[FOLDER_MAX_LENGTH + 1] = {0};  // main thread only
 };
 

@@ -2,13 +2,15 @@
 // hand a think to it and report its end, and the start/stop sequences of the
 // command handlers. One mutex guards the signals and the deferred
 // sxshowforbid requests, so a request can never be lost between the end of a
-// think and the done signal.
+// think and the done signal. The worker searches on a copy of the game board
+// that it hands back before the done signal.
 #include "shell/worker.h"
 
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "board/pattern_board.h"
 #include "driver/think.h"
 #include "shell/game_record.h"
 
@@ -19,6 +21,9 @@ std::condition_variable SignalChanged;
 bool StartSignal = false;     // auto-reset: cleared by the wait that takes it
 bool DoneSignal = true;       // manual-reset: set while the worker is idle
 int PendingForbidLists = 0;   // sxshowforbid requests that arrived during a think
+// The game's board: the protocol thread's. The worker searches on its own
+// copy, taken at the start of a think and handed back before the done signal.
+PatternBoard* GameBoard = nullptr;
 
 void WorkerLoop() {
   for (;;) {
@@ -27,6 +32,7 @@ void WorkerLoop() {
       SignalChanged.wait(lock, [] { return StartSignal; });
       StartSignal = false;
     }
+    Board = *GameBoard;
     Think();
     // Answer the deferred requests after the move line; the board is still
     // the worker's until the done signal is set.
@@ -34,6 +40,7 @@ void WorkerLoop() {
       {
         std::lock_guard<std::mutex> lock(SignalLock);
         if (PendingForbidLists == 0) {
+          *GameBoard = Board;
           DoneSignal = true;
           break;
         }
@@ -48,6 +55,7 @@ void WorkerLoop() {
 }  // namespace
 
 void StartWorker() {
+  GameBoard = &Board;
   // Never joined: the process ends from the main thread.
   std::thread(WorkerLoop).detach();
 }

@@ -147,6 +147,7 @@ TEST(GenerateMoves, EmptyBoardRootTakesEveryPointButBlocked) {
   for (int caution : {0, 1, 3}) {
     SetPosition(15, RULE_FREESTYLE, {});
     Settings.caution_factor.store(caution);
+    HandSearchLimits();
     BlockTable[0][0].store(1);
     BlockTable[7][7].store(1);
     RootDepth = 2;
@@ -161,6 +162,7 @@ TEST(GenerateMoves, EmptyBoardRootTakesEveryPointButBlocked) {
   }
   ClearBlockTable();
   Settings.caution_factor.store(1);
+  HandSearchLimits();
 }
 
 TEST(GenerateMoves, GeneralPointsAreOfferedOnceAndSorted) {
@@ -198,10 +200,12 @@ TEST(GenerateMoves, DeepNullWindowNodeTakesOnlyShapePoints) {
   }
   // Caution 3 lifts the shortcut: near points come in too.
   Settings.caution_factor.store(3);
+  HandSearchLimits();
   node = EnterNode(3, -1, 0, WHITE, 0, PHASE_LAST);
   ASSERT_EQ(GenerateMoves(node, &value), GEN_LIST);
   EXPECT_GT(Accepted(node).size(), got.size());
   Settings.caution_factor.store(1);
+  HandSearchLimits();
 }
 
 TEST(GenerateMoves, TableMovesKeepSlotOrderAndSkipForbidden) {

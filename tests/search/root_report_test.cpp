@@ -20,10 +20,12 @@ TEST(RootReport, OnlyWithDetailFromDepthEight) {
   const Case cases[] = {{0, 8, false}, {0, 20, false}, {1, 7, false}, {1, 8, true}, {5, 9, true}, {-1, 12, true}};
   for (const Case& c : cases) {
     Settings.show_detail.store(c.showDetail);
+    HandSearchLimits();
     RootDepth = c.depth;
     EXPECT_EQ(RootReportsOn(), c.on) << c.showDetail << " " << c.depth;
   }
   Settings.show_detail.store(0);
+  HandSearchLimits();
 }
 
 TEST(RootReport, SearchesBelowDepthEightOrWithoutDetailAreSilent) {
@@ -34,6 +36,7 @@ TEST(RootReport, SearchesBelowDepthEightOrWithoutDetailAreSilent) {
     SetPosition(15, RULE_FREESTYLE, QUIET_OPENING);
     for (int d = 1; d < c.depth; d++) SearchRoot(d, WHITE);
     Settings.show_detail.store(c.showDetail);
+    HandSearchLimits();
     const auto lines = CapturedLines([&] { SearchRoot(c.depth, WHITE); });
     EXPECT_TRUE(lines.empty()) << c.showDetail << " " << c.depth << ": " << lines.front();
   }
@@ -43,6 +46,7 @@ TEST(RootReport, LinesOfARootSearch) {
   SetPosition(15, RULE_FREESTYLE, QUIET_OPENING);
   for (int d = 1; d < 8; d++) SearchRoot(d, WHITE);
   Settings.show_detail.store(1);
+  HandSearchLimits();
   int v = 0;
   const auto lines = CapturedLines([&] { v = SearchRoot(8, WHITE); });
   ASSERT_GE(lines.size(), 6u);
@@ -69,6 +73,7 @@ TEST(RootReport, LinesOfARootSearch) {
   EXPECT_EQ(lastPv, pv);
   EXPECT_EQ(lines[0], "MESSAGE REALTIME BEST " + first) << "the provisional best is the first move";
   Settings.show_detail.store(0);
+  HandSearchLimits();
 }
 
 TEST(RootReport, ValueLinesClampAndLosses) {
@@ -145,6 +150,7 @@ TEST(RootReport, NearPointSweepBeforeTheLastTwoMoves) {
     makeMove(7, 7, BLACK);
     SlotCounter[0]++;
     Settings.caution_factor.store(c.caution);
+    HandSearchLimits();
     MoveEntry list[4] = {{-5, 0, 0}, {-4, 0, 14}, {-3, 14, 0}, {-2, 14, 14}};
     const auto lines =
         CapturedLines([&] { ReportBeforeMove(list, c.count, c.index, PHASE_LAST, false); });
@@ -155,6 +161,7 @@ TEST(RootReport, NearPointSweepBeforeTheLastTwoMoves) {
     EXPECT_EQ(lines.size(), static_cast<size_t>(2 * c.swept + 1));
   }
   Settings.caution_factor.store(1);
+  HandSearchLimits();
   // A pruned entry after the move makes it the last one; other phases never sweep.
   SetPosition(15, RULE_FREESTYLE, {});
   makeMove(7, 7, BLACK);
@@ -185,6 +192,7 @@ TEST(RootReport, LostRootReportsEveryLosingMove) {
   // White's open four: Black's block loses, and the sweep adds the rest.
   SetPosition(15, RULE_FREESTYLE, {"", "", "", "", "", "", "X.X", "....OOOO", "X.X"});
   Settings.show_detail.store(1);
+  HandSearchLimits();
   int v = 0;
   const auto lines = CapturedLines([&] { v = SearchRoot(8, BLACK); });
   EXPECT_LE(v, -MATE_BOUND);
@@ -203,6 +211,7 @@ TEST(RootReport, LostRootReportsEveryLosingMove) {
   }
   EXPECT_GT(sweep, 20);
   Settings.show_detail.store(0);
+  HandSearchLimits();
 }
 
 }  // namespace

@@ -210,6 +210,7 @@ TEST(SearchNode, SameMoveAndNodeCountOnEveryRun) {
       std::thread worker([&] {
         SetPosition(15, rule, QUIET_OPENING);
         Settings.max_node.store(40);
+        HandSearchLimits();
         run = DeepenUntilAbort(WHITE);
       });
       worker.join();
@@ -240,7 +241,9 @@ TEST(SearchNode, AbortAtTheRootKeepsTheBestCompletedMove) {
     SetPosition(15, RULE_FREESTYLE, QUIET_OPENING);
     for (int d = 1; d < 8; d++) SearchRoot(d, WHITE);
     Settings.max_node.store(static_cast<int32_t>(NodeCounter / 1024) + extra);
+    HandSearchLimits();
     Settings.show_detail.store(1);
+    HandSearchLimits();
     int v = 0;
     const auto lines = CapturedLines([&] { v = SearchRoot(8, WHITE); });
     if (!AbortFlag) continue;
@@ -281,6 +284,7 @@ TEST(SearchNode, DeepIterationsStayWithinThePlyBuffers) {
     SetSettledPosition(7, rule, {".......", "..X....", "...O...", "..XO...", "...X...", "......."});
     const PatternBoard before = Board;
     Settings.max_node.store(60);
+    HandSearchLimits();
     SearchRoot(MAX_PLY - 4, WHITE);
     EXPECT_EQ(AbortFlag, 1);
     EXPECT_TRUE(SameBoard(before, Board)) << rule;
@@ -308,6 +312,7 @@ TEST(SearchNode, LimitsAtTheCheckPoints) {
   for (const Case& c : cases) {
     SetPosition(15, RULE_FREESTYLE, QUIET_OPENING);
     Settings.max_node.store(c.maxNode);
+    HandSearchLimits();
     if (c.timeSpent) TimeBudget = 0;
     SearchRoot(6, WHITE);
     EXPECT_EQ(AbortFlag, c.aborts ? 1 : 0) << c.name;
@@ -321,6 +326,7 @@ TEST(SearchNode, ThinkUntilStoppedEndsOnTheStopFlag) {
   SetSettledPosition(7, RULE_FREESTYLE, {".......", "..X....", "...O...", "..XO...", "...X...", "......."});
   const PatternBoard before = Board;
   Settings.max_node.store(-1);
+  HandSearchLimits();
   TimeBudget = 0;  // spent: ignored when thinking until stopped
   // Raised before the search, so the outcome does not depend on how fast the
   // machine is: the first check point must end it.

@@ -1,5 +1,6 @@
 // Helpers of the search tests: a fresh engine state for a size and rule,
-// positions drawn as text diagrams, search calls with the driver's settings,
+// positions drawn as text diagrams, search calls with the driver's settings
+// (handed over as the driver does before a search),
 // and captured standard output.
 #pragma once
 #include <gtest/gtest.h>
@@ -45,6 +46,7 @@ inline void FreshBoard(int n, int rule) {
   RootDepth = 0;
   BestMove = NO_POINT;
   OnlyMoveFlag = 0;
+  HandSearchLimits();
 }
 
 // Places the stones of a diagram: row r is x = r, character c is y = c;
@@ -73,6 +75,7 @@ inline void SetSettledPosition(int n, int rule, const std::vector<std::string>& 
 
 // A root search of one iteration as the deepening runs it.
 inline int SearchRoot(int depth, int side) {
+  HandSearchLimits();
   RootDepth = depth;
   AbortFlag = 0;
   OnlyMoveFlag = 0;

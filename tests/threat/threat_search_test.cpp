@@ -169,6 +169,7 @@ TEST(ThreatSearch, BlockThatMakesAFiveRefutesTheFollowUp) {
 TEST(ThreatSearch, AbortRestoresTheBoardAndStoresNothing) {
   SetSettledPosition(15, RULE_FREESTYLE, FOUR_THEN_DOUBLE_FOUR);
   Settings.max_node.store(0);
+  HandSearchLimits();
   NodeCounter = 1024 - 3;  // the third node reaches the check and the limit
   const PatternBoard before = Board;
   EXPECT_EQ(ThreatSearch(0, BLACK, 0, 0), 0);
@@ -180,6 +181,7 @@ TEST(ThreatSearch, AbortRestoresTheBoardAndStoresNothing) {
   // Later the full search proves the win as before.
   AbortFlag = 0;
   Settings.max_node.store(2000000000);
+  HandSearchLimits();
   EXPECT_EQ(ThreatSearch(0, BLACK, 0, 0), WIN_SCORE + 396);
 }
 
@@ -202,6 +204,7 @@ TEST(ThreatSearch, LimitsAtTheCheckPoint) {
   for (const Case& c : cases) {
     SetPosition(15, RULE_FREESTYLE, FOUR_THEN_DOUBLE_FOUR);
     Settings.max_node.store(c.maxNode);
+    HandSearchLimits();
     SearchStart = NowMs();
     TimeBudget = c.budget;
     StopFlag.store(c.stop);

@@ -1,0 +1,170 @@
+// Helper threads of the parallel search. Each helper copies the root board
+// the driving thread left, then deepens on its own at depths staggered from
+// the others, until the driving thread ends the search. Their results reach
+// the driving thread only through the shared tables.
+#include "search/parallel.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "board/pattern_board.h"
+#include "eval/evaluate.h"
+#include "eval/threat_lists.h"
+#include "search/control.h"
+#include "search/search.h"
+
+namespace {
+
+// Depth pattern of helper i: depth d is skipped when
+// ((d + SKIP_PHASE[k]) / SKIP_SIZE[k]) is odd, k = (i - 1) % 20, so that the
+// helpers spread over the depths around the driving thread's.
+constexpr int SKIP_PATTERNS = 20;
+constexpr int SKIP_SIZE[SKIP_PATTERNS] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+constexpr int SKIP_PHASE[SKIP_PATTERNS] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+
+struct HelperTotals {
+  uint64_t nodes = 0;
+  uint64_t threatNodes = 0;
+  uint64_t interiorNodes = 0;
+  double searchedMoves = 0;
+};
+
+// Shared by the driving thread and the helpers. Allocated once and never
+// freed, so that no destructor runs while a helper still waits on it.
+struct Pool {
+  std::mutex lock;
+  std::condition_variable start;  // a new search for the helpers
+  std::condition_variable idle;   // the last helper of a search is done
+  int created = 0;                // helper threads that exist (indexes 1..created)
+  int threads = 1;                // search threads in use, the driving one included
+  uint64_t generation = 0;        // counts the searches started
+  int running = 0;                // helpers of the current search not yet done
+  int side = BLACK;
+  PatternBoard root;              // the position every helper starts from
+  HelperTotals totals[MAX_SEARCH_THREADS];
+  std::atomic<bool> stop{false};
+  std::atomic<int> published{0};  // helpers whose counts HelperNodes adds up
+  std::atomic<uint64_t> nodes[MAX_SEARCH_THREADS] = {};
+};
+
+Pool& ThePool() {
+  static Pool* pool = new Pool;
+  return *pool;
+}
+
+thread_local int HelperIndex = 0;
+
+bool Skipped(int index, int d) {
+  const int k = (index - 1) % SKIP_PATTERNS;
+  return ((d + SKIP_PHASE[k]) / SKIP_SIZE[k]) % 2 != 0;
+}
+
+void HelperDeepen(Pool& pool, int index, int side) {
+  for (int d = 1; d <= MAX_ITERATION_DEPTH; d++) {
+    if (pool.stop.load(std::memory_order_relaxed)) return;
+    if (Skipped(index, d)) continue;
+    RootDepth = d;
+    OnlyMoveFlag = 0;
+    SearchNode(d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
+    if (AbortFlag) return;
+  }
+}
+
+void HelperLoop(int index) {
+  MainSearchThread = false;
+  HelperIndex = index;
+  Pool& pool = ThePool();
+  uint64_t seen = 0;
+  for (;;) {
+    int side;
+    {
+      std::unique_lock<std::mutex> lock(pool.lock);
+      pool.start.wait(lock, [&] { return pool.generation != seen && index < pool.threads; });
+      seen = pool.generation;
+      side = pool.side;
+    }
+    // The root stays as it is until every helper of this search is done.
+    Board = pool.root;
+    NodeCounter = ThreatNodeCounter = InteriorNodeCount = 0;
+    SearchedMoveTotal = 0;
+    LowestRemainingDepth = 0;
+    AbortFlag = 0;
+    BestMove = NO_POINT;
+    HelperDeepen(pool, index, side);
+    std::lock_guard<std::mutex> lock(pool.lock);
+    pool.totals[index] = {NodeCounter, ThreatNodeCounter, InteriorNodeCount, SearchedMoveTotal};
+    pool.nodes[index].store(NodeCounter, std::memory_order_relaxed);
+    if (--pool.running == 0) pool.idle.notify_all();
+  }
+}
+
+}  // namespace
+
+void SetSearchThreads(int count) {
+  if (count < 1) count = 1;
+  if (count > MAX_SEARCH_THREADS) count = MAX_SEARCH_THREADS;
+  Pool& pool = ThePool();
+  std::lock_guard<std::mutex> lock(pool.lock);
+  // Never joined: the helpers wait for the next search until the process ends.
+  for (; pool.created < count - 1; pool.created++) std::thread(HelperLoop, pool.created + 1).detach();
+  pool.threads = count;
+}
+
+int SearchThreads() {
+  Pool& pool = ThePool();
+  std::lock_guard<std::mutex> lock(pool.lock);
+  return pool.threads;
+}
+
+void StartHelpers(int side) {
+  Pool& pool = ThePool();
+  {
+    std::lock_guard<std::mutex> lock(pool.lock);
+    if (pool.threads <= 1) return;
+    pool.root = Board;
+    pool.side = side;
+    pool.stop.store(false, std::memory_order_relaxed);
+    for (int i = 1; i < pool.threads; i++) pool.nodes[i].store(0, std::memory_order_relaxed);
+    pool.published.store(pool.threads, std::memory_order_relaxed);
+    pool.running = pool.threads - 1;
+    pool.generation++;
+  }
+  pool.start.notify_all();
+}
+
+void StopHelpers() {
+  Pool& pool = ThePool();
+  if (pool.published.load(std::memory_order_relaxed) == 0) return;  // no helpers searching
+  pool.stop.store(true, std::memory_order_relaxed);
+  std::unique_lock<std::mutex> lock(pool.lock);
+  pool.idle.wait(lock, [&] { return pool.running == 0; });
+  for (int i = 1; i < pool.threads; i++) {
+    const HelperTotals& t = pool.totals[i];
+    NodeCounter += t.nodes;
+    ThreatNodeCounter += t.threatNodes;
+    InteriorNodeCount += t.interiorNodes;
+    SearchedMoveTotal += t.searchedMoves;
+  }
+  pool.published.store(0, std::memory_order_relaxed);
+}
+
+uint64_t HelperNodes() {
+  Pool& pool = ThePool();
+  const int n = pool.published.load(std::memory_order_relaxed);
+  uint64_t sum = 0;
+  for (int i = 1; i < n; i++) sum += pool.nodes[i].load(std::memory_order_relaxed);
+  return sum;
+}
+
+bool HelperMustStop() {
+  Pool& pool = ThePool();
+  pool.nodes[HelperIndex].store(NodeCounter, std::memory_order_relaxed);
+  return pool.stop.load(std::memory_order_relaxed);
+}
+
+size_t SearchThreadBytes() {
+  return sizeof(PatternBoard) + sizeof PvTable + sizeof VisitStamp + sizeof SlotCounter + sizeof PlyMoveList +
+         sizeof EvalStamp;
+}

@@ -1,0 +1,29 @@
+// The parallel search: helper threads that search the driving thread's root
+// on boards of their own at staggered depths, sharing the two search tables,
+// so that the driving thread's deepening finds its entries ready.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+constexpr int MAX_SEARCH_THREADS = 64;
+
+// The number of search threads for the next searches, the driving thread
+// included (clamped to 1..64). Helper threads are created the first time
+// they are needed and kept for later searches. Not while helpers run.
+void SetSearchThreads(int count);
+int SearchThreads();
+
+// Starts the helpers on this thread's board with side to move; nothing
+// happens with one search thread.
+void StartHelpers(int side);
+// Ends the helpers' search, waits until every helper is idle and adds their
+// node, threat-node, interior-node and move counts to this thread's.
+void StopHelpers();
+
+// Node counts the helpers have published during the current search.
+uint64_t HelperNodes();
+// On a helper: publishes its node count; true when its search must end.
+bool HelperMustStop();
+
+// Memory one search thread owns: its board, per-ply buffers and stamps.
+size_t SearchThreadBytes();
