@@ -66,10 +66,12 @@ void PickRootWin(int side) {
 void DeepenSearch(int side, int value) {
   HandSearchLimits();
   SetSearchThreads(Get(Settings.thread_num));
-  StartHelpers(side);
   for (int d = 1;; d++) {
     RootDepth = d;
     if (IterationBarred(d)) break;
+    // The helpers join from the second iteration on, so that the first one,
+    // and the tests before it, see this thread's nodes alone.
+    if (d == 2) StartHelpers(side);
     OnlyMoveFlag = 0;
     const Point previous = BestMove;
     const int v = SearchNode(d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);

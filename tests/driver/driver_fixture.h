@@ -29,6 +29,7 @@ inline void FreshGame(int n = 15) {
   Settings.show_detail.store(0);
   Settings.rule.store(0);
   Settings.caution_factor.store(1);
+  Settings.thread_num.store(1);
   StopFlag.store(0);
   BoardWidth = BoardHeight = n;
   BoardSize = n;

@@ -147,6 +147,65 @@ TEST(Session, ShowForbiddenDuringAThinkComesAfterTheMove) {
   ExpectCleanEnd(engine);
 }
 
+TEST(Session, StopsAThinkOnSeveralThreadsLikeOnOne) {
+  // sxstop, a move command and END each end a think that would run until
+  // stopped, whatever the number of search threads.
+  for (const char* threads : {"1", "4", "64"}) {
+    SCOPED_TRACE(threads);
+    EngineProcess engine;
+    ASSERT_TRUE(engine.Start());
+    engine.SendLine(std::string("INFO thread_num ") + threads);
+    engine.SendLine("START 15");
+    ExpectNewGame(engine);
+    engine.SendLine("INFO max_node -1");
+    engine.SendLine("TURN 7,7");
+    engine.SendLine("sxstop");
+    std::set<std::string> seen = {"7,7"};
+    std::string move = NextReply(engine);
+    EXPECT_TRUE(IsMoveLine(move) && seen.insert(move).second) << move;
+    engine.SendLine("TURN 0,0");
+    engine.SendLine("TURN 14,14");  // stops the think on 0,0 first
+    move = NextReply(engine);
+    EXPECT_TRUE(IsMoveLine(move) && move != "0,0" && move != "14,14" && seen.insert(move).second) << move;
+    // END during the think on 14,14: its move, then the process ends.
+    engine.SendLine("END");
+    engine.CloseInput();
+    move = NextReply(engine);
+    EXPECT_TRUE(IsMoveLine(move) && seen.insert(move).second) << move;
+    std::string line;
+    while (engine.ReadLine(line, REPLY_MS)) EXPECT_TRUE(IsAnalysisLine(line)) << line;
+    EXPECT_EQ(engine.WaitExit(REPLY_MS), 0);
+  }
+}
+
+TEST(Session, ProgressLinesOfSeveralThreadsComeFromOneRoot) {
+  // With progress lines on, only the deciding thread writes them: every
+  // POS is followed by the DONE of the same point before the next POS.
+  EngineProcess engine;
+  ASSERT_TRUE(engine.Start());
+  engine.SendLine("INFO thread_num 4");
+  engine.SendLine("INFO show_detail 1");
+  engine.SendLine("INFO max_node 3000");
+  engine.SendLine("START 15");
+  ExpectNewGame(engine);
+  engine.SendLine("TURN 7,7");
+  std::string line, open;
+  int pairs = 0;
+  while (engine.ReadLine(line, REPLY_MS) && !IsMoveLine(line)) {
+    if (line.rfind("MESSAGE REALTIME POS ", 0) == 0) {
+      EXPECT_EQ(open, "") << line;
+      open = line.substr(21);
+    } else if (line.rfind("MESSAGE REALTIME DONE ", 0) == 0) {
+      EXPECT_EQ(open, line.substr(22));
+      open.clear();
+      pairs++;
+    }
+  }
+  EXPECT_TRUE(IsMoveLine(line)) << line;
+  EXPECT_GT(pairs, 0);
+  ExpectCleanEnd(engine);
+}
+
 TEST(Harness, MoveLinesAndAnalysisFilter) {
   for (const char* yes : {"7,7", "0,0", "-1,-1", "10,19", "123,4"}) EXPECT_TRUE(IsMoveLine(yes)) << yes;
   for (const char* no : {"", "7", "7,", ",7", "7,7 ", " 7,7", "a,b", "7;7", "7,7,1", "OK"})

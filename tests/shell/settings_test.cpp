@@ -40,6 +40,14 @@ TEST(HandleInfo, NumericKeys) {
       {"max_depth 99999999999", &EngineSettings::max_depth, INT32_MAX},
       {"max_depth -99999999999", &EngineSettings::max_depth, INT32_MIN},
       {"timeout_turn2000", &EngineSettings::timeout_turn, 2000},
+      {"thread_num 4", &EngineSettings::thread_num, 4},
+      {"thread_num 64", &EngineSettings::thread_num, 64},
+      {"thread_num 65", &EngineSettings::thread_num, 64},
+      {"thread_num 99999999999", &EngineSettings::thread_num, 64},
+      {"thread_num 1", &EngineSettings::thread_num, 1},
+      {"thread_num 0", &EngineSettings::thread_num, 1},
+      {"thread_num -3", &EngineSettings::thread_num, 1},
+      {"thread_num", &EngineSettings::thread_num, 1},
   };
   for (const NumericCase& c : cases) {
     SCOPED_TRACE(c.line);
@@ -94,6 +102,7 @@ TEST(HandleInfo, Defaults) {
   EXPECT_EQ(Get(fresh.hash_size), 524288);
   EXPECT_EQ(Get(fresh.show_detail), 0);
   EXPECT_EQ(Get(fresh.rule), 0);
+  EXPECT_EQ(Get(fresh.thread_num), 1);
   EXPECT_STREQ(fresh.folder, "");
 }
 
