@@ -71,6 +71,7 @@ void DeepenSearch(int side, int value) {
     if (IterationBarred(d)) break;
     // The helpers join from the second iteration on, so that the first one,
     // and the tests before it, see this thread's nodes alone.
+    AnnounceIteration(d);
     if (d == 2) StartHelpers(side);
     OnlyMoveFlag = 0;
     const Point previous = BestMove;

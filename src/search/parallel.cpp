@@ -17,13 +17,6 @@
 
 namespace {
 
-// Depth pattern of helper i: depth d is skipped when
-// ((d + SKIP_PHASE[k]) / SKIP_SIZE[k]) is odd, k = (i - 1) % 20, so that the
-// helpers spread over the depths around the driving thread's.
-constexpr int SKIP_PATTERNS = 20;
-constexpr int SKIP_SIZE[SKIP_PATTERNS] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
-constexpr int SKIP_PHASE[SKIP_PATTERNS] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
-
 struct HelperTotals {
   uint64_t nodes = 0;
   uint64_t threatNodes = 0;
@@ -38,14 +31,16 @@ struct Pool {
   std::condition_variable start;  // a new search for the helpers
   std::condition_variable idle;   // the last helper of a search is done
   int created = 0;                // helper threads that exist (indexes 1..created)
-  int threads = 1;                // search threads in use, the driving one included
+  int threads = 1;                // search threads for the next search, the driving one included
   uint64_t generation = 0;        // counts the searches started
+  int active = 1;                 // search threads of the current search
   int running = 0;                // helpers of the current search not yet done
   int side = BLACK;
   PatternBoard root;              // the position every helper starts from
   HelperTotals totals[MAX_SEARCH_THREADS];
   std::atomic<bool> stop{false};
-  std::atomic<int> published{0};  // helpers whose counts HelperNodes adds up
+  std::atomic<int> published{0};
+  std::atomic<int> mainDepth{0};  // the iteration the driving thread is in  // helpers whose counts HelperNodes adds up
   std::atomic<uint64_t> nodes[MAX_SEARCH_THREADS] = {};
 };
 
@@ -56,15 +51,15 @@ Pool& ThePool() {
 
 thread_local int HelperIndex = 0;
 
-bool Skipped(int index, int d) {
-  const int k = (index - 1) % SKIP_PATTERNS;
-  return ((d + SKIP_PHASE[k]) / SKIP_SIZE[k]) % 2 != 0;
-}
 
+// Helpers never search below the driving thread's iteration, and the odd
+// ones one depth beyond it, so that its next iteration finds their entries.
 void HelperDeepen(Pool& pool, int index, int side) {
   for (int d = 1; d <= MAX_ITERATION_DEPTH; d++) {
     if (pool.stop.load(std::memory_order_relaxed)) return;
-    if (Skipped(index, d)) continue;
+    const int lead = pool.mainDepth.load(std::memory_order_relaxed) + (index & 1);
+    if (d < lead) d = lead;
+    if (d > MAX_ITERATION_DEPTH) return;
     RootDepth = d;
     OnlyMoveFlag = 0;
     SearchNode(d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
@@ -72,16 +67,16 @@ void HelperDeepen(Pool& pool, int index, int side) {
   }
 }
 
-void HelperLoop(int index) {
+// seen: the search that was current when the helper was created.
+void HelperLoop(int index, uint64_t seen) {
   MainSearchThread = false;
   HelperIndex = index;
   Pool& pool = ThePool();
-  uint64_t seen = 0;
   for (;;) {
     int side;
     {
       std::unique_lock<std::mutex> lock(pool.lock);
-      pool.start.wait(lock, [&] { return pool.generation != seen && index < pool.threads; });
+      pool.start.wait(lock, [&] { return pool.generation != seen && index < pool.active; });
       seen = pool.generation;
       side = pool.side;
     }
@@ -108,7 +103,8 @@ void SetSearchThreads(int count) {
   Pool& pool = ThePool();
   std::lock_guard<std::mutex> lock(pool.lock);
   // Never joined: the helpers wait for the next search until the process ends.
-  for (; pool.created < count - 1; pool.created++) std::thread(HelperLoop, pool.created + 1).detach();
+  for (; pool.created < count - 1; pool.created++)
+    std::thread(HelperLoop, pool.created + 1, pool.generation).detach();
   pool.threads = count;
 }
 
@@ -129,6 +125,7 @@ void StartHelpers(int side) {
     for (int i = 1; i < pool.threads; i++) pool.nodes[i].store(0, std::memory_order_relaxed);
     pool.published.store(pool.threads, std::memory_order_relaxed);
     pool.running = pool.threads - 1;
+    pool.active = pool.threads;
     pool.generation++;
   }
   pool.start.notify_all();
@@ -140,7 +137,7 @@ void StopHelpers() {
   pool.stop.store(true, std::memory_order_relaxed);
   std::unique_lock<std::mutex> lock(pool.lock);
   pool.idle.wait(lock, [&] { return pool.running == 0; });
-  for (int i = 1; i < pool.threads; i++) {
+  for (int i = 1; i < pool.active; i++) {
     const HelperTotals& t = pool.totals[i];
     NodeCounter += t.nodes;
     ThreatNodeCounter += t.threatNodes;
@@ -157,6 +154,8 @@ uint64_t HelperNodes() {
   for (int i = 1; i < n; i++) sum += pool.nodes[i].load(std::memory_order_relaxed);
   return sum;
 }
+
+void AnnounceIteration(int depth) { ThePool().mainDepth.store(depth, std::memory_order_relaxed); }
 
 bool HelperMustStop() {
   Pool& pool = ThePool();

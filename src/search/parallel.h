@@ -20,6 +20,9 @@ void StartHelpers(int side);
 // node, threat-node, interior-node and move counts to this thread's.
 void StopHelpers();
 
+// The driving thread starts the iteration of this depth.
+void AnnounceIteration(int depth);
+
 // Node counts the helpers have published during the current search.
 uint64_t HelperNodes();
 // On a helper: publishes its node count; true when its search must end.

@@ -71,7 +71,9 @@ TEST(Parallel, HelpersLeaveTheBoardAndAddTheirNodes) {
     StartHelpers(WHITE);
     Point move = NO_POINT;
     for (int d = 1; d < 60 && !AbortFlag; d++) {
-      SearchRoot(d, WHITE);
+      RootDepth = d;
+      OnlyMoveFlag = 0;
+      SearchNode(d, -ROOT_WINDOW, ROOT_WINDOW, WHITE, 0);
       if (!AbortFlag) move = BestMove;
     }
     StopHelpers();
