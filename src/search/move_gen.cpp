@@ -55,11 +55,20 @@ bool ShapePoint(int x, int y) {
 
 bool ByScore(const MoveEntry& a, const MoveEntry& b) { return a.score < b.score; }
 
+// Slots whose lists a helper orders with its seed.
+constexpr int SEEDED_SLOTS = 4;
+
+// 0..15 for a point and a helper's seed.
+inline int OrderNoise(int x, int y, int seed) {
+  return static_cast<int>((static_cast<uint32_t>(x * 7 + y * 13 + seed * 29) * 2654435761u) >> 28);
+}
+
 // Stamps and scores the accepted entries, prunes the rest, sorts unless phase 0.
 void ScoreList(NodeState& node) {
   const int side = node.side;
   const int opp = Opponent(side);
   const uint64_t stamp = SlotCounter[node.slot];
+  const int seed = node.slot < SEEDED_SLOTS ? OrderSeed : 0;
   for (int i = 0; i < node.count; i++) {
     MoveEntry& m = node.list[i];
     const int x = m.x, y = m.y;
@@ -71,6 +80,7 @@ void ScoreList(NodeState& node) {
     VisitStamp[node.slot][x][y] = stamp;
     node.taken++;
     m.score = -(Weight(x, y, opp) / 2 + Weight(x, y, side));
+    if (seed != 0) m.score -= OrderNoise(x, y, seed);
   }
   if (node.phase != 0) std::sort(node.list, node.list + node.count, ByScore);
 }

@@ -71,6 +71,7 @@ void HelperDeepen(Pool& pool, int index, int side) {
 void HelperLoop(int index, uint64_t seen) {
   MainSearchThread = false;
   HelperIndex = index;
+  OrderSeed = index;
   Pool& pool = ThePool();
   for (;;) {
     int side;
