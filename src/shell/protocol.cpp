@@ -25,6 +25,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' ||
 // Ends the process at once with status 0. Every line has been flushed
 // already; no destructor runs, so a worker still searching is not disturbed.
 [[noreturn]] void EndProcess() {
+  if (EndOfSession != nullptr) EndOfSession();
   std::fflush(stdout);
   std::_Exit(0);
 }
