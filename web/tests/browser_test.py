@@ -100,6 +100,13 @@ class BoardPage(unittest.TestCase):
         return {(int(g.get_attribute("data-x")), int(g.get_attribute("data-y")))
                 for g in self.driver.find_elements(By.CSS_SELECTOR, "#board .forbid-mark")}
 
+    def free_point(self):
+        taken = set(self.moves())
+        for p in ((7, 7), (8, 6), (6, 8), (9, 9), (5, 5), (9, 5), (5, 9), (10, 7), (4, 7), (7, 10)):
+            if p not in taken:
+                return p
+        self.fail("no free point among the candidates")
+
     def play_and_get_answer(self, x, y, time_ms):
         before = len(self.moves())
         started = time.monotonic()
@@ -131,7 +138,8 @@ class BoardPage(unittest.TestCase):
     def test_game_by_clicks_with_analysis_undo_and_refusals(self):
         self.open_page(time_ms="1000")
         self.assertIn("Your move", self.status())
-        for x, y in ((7, 7), (8, 6), (6, 8)):
+        for _ in range(3):
+            x, y = self.free_point()
             before = set(self.moves())
             moves, elapsed = self.play_and_get_answer(x, y, 1000)
             answer = moves[-1]
@@ -157,9 +165,10 @@ class BoardPage(unittest.TestCase):
         self.assertEqual(self.stones_drawn(), 4)
         self.assertIn("Your move", self.status())
         # The game goes on after the undo.
-        moves, _ = self.play_and_get_answer(9, 9, 1000)
+        point = self.free_point()
+        moves, _ = self.play_and_get_answer(*point, 1000)
         self.assertEqual(len(moves), 6)
-        self.assertEqual(moves[4], (9, 9))
+        self.assertEqual(moves[4], point)
 
     def test_renju_forbidden_marks_and_refusal(self):
         self.open_page(rule="4", human="1")
