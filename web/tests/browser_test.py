@@ -4,10 +4,13 @@ clicking, the engine's answers and their time, refusals with a reason, undo,
 the analysis, Renju's forbidden marks, and a whole game under each rule.
 Saves a screenshot of the page in the output folder.
 
-Usage: browser_test.py SITE_FOLDER OUTPUT_FOLDER
+Usage: browser_test.py SITE_FOLDER OUTPUT_FOLDER [CONSOLE_ENGINE]
+With the console engine given, the worker's lines are compared with its lines.
 Needs Debian's chromium, chromium-driver and python3-selenium.
 """
 import os
+import re
+import subprocess
 import sys
 import threading
 import time
@@ -21,7 +24,7 @@ from selenium.webdriver.chrome.service import Service  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
 
-SITE = OUTPUT = None
+SITE = OUTPUT = ENGINE = None
 # Time allowed on top of the turn time: the first think of a process counts
 # 200 ms more, and a shared machine can be slow to hand the move over.
 MARGIN_S = 3.0
@@ -135,6 +138,71 @@ class BoardPage(unittest.TestCase):
         self.assertEqual(lines[-1], "7,7")
         self.assertTrue(self.js("return crossOriginIsolated"))
 
+    def test_worker_lines_match_console_engine(self):
+        if not ENGINE:
+            self.skipTest("no console engine given")
+        # (line, whether to wait for a move line before the next one). Thinks
+        # are limited by nodes, so both engines search the same tree.
+        session = [
+            ("ABOUT", False), ("INFO max_node 64", False), ("INFO max_depth 7", False),
+            ("START 15", False), ("BEGIN", True), ("TURN 7,8", True), ("PLAY 3,3", True),
+            ("TAKEBACK 3,3", False), ("TAKEBACK 12,12", False), ("TURN 99,99", False),
+            ("RECTSTART 10", False), ("fooline", False), ("sxblock", False), ("0,0", False),
+            ("done", False), ("sxblockreset", False), ("INFO show_detail 1", False),
+            ("RESTART", False), ("BOARD", False), ("7,7,1", False), ("8,7,2", False),
+            ("7,8,1", False), ("6,6,2", False), ("done", True), ("INFO rule 4", False),
+            ("START 15", False), ("sxboard", False), ("7,7,1", False), ("0,0,2", False),
+            ("8,8,1", False), ("0,1,2", False), ("6,9,1", False), ("0,2,2", False),
+            ("8,9,1", False), ("1,0,2", False), ("done", False), ("sxshowforbid", False),
+            ("TURN 5,5", True), ("ABOUT", False),
+        ]
+        move = re.compile(r"^-?\d+,-?\d+$")
+
+        console = subprocess.Popen([ENGINE], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
+        expected = []
+        for line, waits in session:
+            console.stdin.write(line + "\n")
+            console.stdin.flush()
+            while waits:
+                out = console.stdout.readline().rstrip("\n")
+                expected.append(out)
+                waits = not move.match(out)
+        console.stdin.write("END\n")
+        console.stdin.close()
+        expected += [l.rstrip("\n") for l in console.stdout]
+        console.stdout.close()
+        console.wait(timeout=30)
+
+        self.driver.get(self.url)
+        got = self.driver.execute_async_script("""
+            const [session, done] = [arguments[0], arguments[arguments.length - 1]];
+            const w = new Worker('sorvex-worker.js');
+            const lines = [];
+            let waiting = null;
+            let abouts = 0;
+            const next = () => {
+              while (session.length) {
+                const [line, waits] = session.shift();
+                w.postMessage(line);
+                if (waits) { waiting = true; return; }
+              }
+            };
+            w.onmessage = (e) => {
+              lines.push(e.data);
+              if (e.data.startsWith('name=') && ++abouts === 2) { w.postMessage('END'); done(lines); }
+              if (waiting && /^-?\\d+,-?\\d+$/.test(e.data)) { waiting = false; next(); }
+            };
+            setTimeout(() => done(lines), 60000);
+            next();
+        """, session)
+        # Analysis lines carry times and speeds: compare them with the numbers masked.
+        mask = lambda lines: [re.sub(r"\d+", "#", l) if l.startswith("MESSAGE") else l for l in lines]
+        self.assertEqual(mask(got), mask(expected))
+        for line in ("FORBID 0909.", "UNKNOWN command", "ERROR bad coordinates", "OK"):
+            self.assertIn(line, got)
+        self.assertTrue(any(l.startswith("MESSAGE DETAIL DEPTH:") for l in got))
+        self.assertGreater(len(got), 30)
+
     def test_game_by_clicks_with_analysis_undo_and_refusals(self):
         self.open_page(time_ms="1000")
         self.assertIn("Your move", self.status())
@@ -169,6 +237,10 @@ class BoardPage(unittest.TestCase):
         moves, _ = self.play_and_get_answer(*point, 1000)
         self.assertEqual(len(moves), 6)
         self.assertEqual(moves[4], point)
+        # The game goes out as a move list.
+        self.click_button("copy")
+        self.assertEqual(self.driver.find_element(By.ID, "moves").get_attribute("value"),
+                         " ".join("%d,%d" % m for m in moves))
 
     def test_renju_forbidden_marks_and_refusal(self):
         self.open_page(rule="4", human="1")
@@ -201,9 +273,9 @@ class BoardPage(unittest.TestCase):
         self.driver.save_screenshot(os.path.join(OUTPUT, "web-board.png"))
 
     def test_whole_game_under_each_rule(self):
-        for rule, name in (("0", "freestyle"), ("1", "standard"), ("4", "renju")):
+        for rule, size, name in (("0", "20", "freestyle 20x20"), ("1", "15", "standard"), ("4", "15", "renju")):
             with self.subTest(rule=name):
-                self.open_page(rule=rule, time_ms="500", human="2")
+                self.open_page(size=size, rule=rule, time_ms="500", human="2")
                 self.click_button("playon")
                 # Engine against itself until a five or a full board.
                 self.wait(lambda: self.js("return !!sorvex.game.over"), 240, "the end of the %s game" % name)
@@ -216,8 +288,12 @@ class BoardPage(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    # Test names (BoardPage.test_...) may follow, to run only those.
+    folders = [a for a in sys.argv[1:] if not a.startswith("BoardPage")]
+    names = [a for a in sys.argv[1:] if a.startswith("BoardPage")]
+    if len(folders) not in (2, 3):
         sys.exit(__doc__)
-    SITE, OUTPUT = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    SITE, OUTPUT = os.path.abspath(folders[0]), os.path.abspath(folders[1])
+    ENGINE = os.path.abspath(folders[2]) if len(folders) == 3 else None
     os.makedirs(OUTPUT, exist_ok=True)
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + names, verbosity=2)

@@ -31,7 +31,8 @@ execute_process(COMMAND /usr/bin/python3 -c "import selenium" RESULT_VARIABLE SO
 if(SORVEX_CHROMIUM AND SORVEX_CHROMEDRIVER AND SORVEX_NO_SELENIUM EQUAL 0)
   # Alone on the machine: it checks that moves come within their time.
   add_test(NAME web_browser
-    COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/web/tests/browser_test.py ${SORVEX_WEB_BUILD}/site ${SORVEX_WEB_BUILD})
+    COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/web/tests/browser_test.py ${SORVEX_WEB_BUILD}/site ${SORVEX_WEB_BUILD}
+            $<TARGET_FILE:pbrain-sorvex>)
   set_tests_properties(web_browser PROPERTIES FIXTURES_REQUIRED web_engine TIMEOUT 1200 RUN_SERIAL TRUE
     ENVIRONMENT "SORVEX_CHROMIUM=${SORVEX_CHROMIUM};SORVEX_CHROMEDRIVER=${SORVEX_CHROMEDRIVER}")
 else()
