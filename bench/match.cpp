@@ -20,8 +20,6 @@
 
 namespace {
 
-using namespace referee;
-
 struct Opening {
   std::vector<Move> moves;
   int size;

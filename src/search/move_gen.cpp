@@ -3,10 +3,9 @@
 // defence against an open three, general points), their scoring and sorting.
 #include "search/move_gen.h"
 
-#include <algorithm>
-
 #include "board/pattern_board.h"
 #include "eval/threat_lists.h"
+#include "move_sort.h"
 #include "rules/forbidden.h"
 #include "search/control.h"
 #include "search/search.h"
@@ -53,8 +52,6 @@ bool ShapePoint(int x, int y) {
   return black >= 2 || white >= 2;
 }
 
-bool ByScore(const MoveEntry& a, const MoveEntry& b) { return a.score < b.score; }
-
 // Slots whose lists a helper orders with its seed.
 constexpr int SEEDED_SLOTS = 4;
 
@@ -82,7 +79,7 @@ void ScoreList(NodeState& node) {
     m.score = -(Weight(x, y, opp) / 2 + Weight(x, y, side));
     if (seed != 0) m.score -= OrderNoise(x, y, seed);
   }
-  if (node.phase != 0) std::sort(node.list, node.list + node.count, ByScore);
+  if (node.phase != 0) SortByScore(node.list, node.count);
 }
 
 // Phase 0's list: the table's moves on empty points, in slot order.

@@ -21,9 +21,11 @@ std::condition_variable SignalChanged;
 bool StartSignal = false;     // auto-reset: cleared by the wait that takes it
 bool DoneSignal = true;       // manual-reset: set while the worker is idle
 int PendingForbidLists = 0;   // sxshowforbid requests that arrived during a think
-// The game's board: the protocol thread's. The worker searches on its own
-// copy, taken at the start of a think and handed back before the done signal.
+// The game's board and the depth of its last think: the protocol thread's.
+// The worker thinks on its own copies, taken at the start of a think and
+// handed back before the done signal.
 PatternBoard* GameBoard = nullptr;
+int32_t* GameDepth = nullptr;
 
 void WorkerLoop() {
   for (;;) {
@@ -33,6 +35,7 @@ void WorkerLoop() {
       StartSignal = false;
     }
     Board = *GameBoard;
+    RootDepth = *GameDepth;
     Think();
     // Answer the deferred requests after the move line; the board is still
     // the worker's until the done signal is set.
@@ -41,6 +44,7 @@ void WorkerLoop() {
         std::lock_guard<std::mutex> lock(SignalLock);
         if (PendingForbidLists == 0) {
           *GameBoard = Board;
+          *GameDepth = RootDepth;
           DoneSignal = true;
           break;
         }
@@ -56,6 +60,7 @@ void WorkerLoop() {
 
 void StartWorker() {
   GameBoard = &Board;
+  GameDepth = &RootDepth;
   // Never joined: the process ends from the main thread.
   std::thread(WorkerLoop).detach();
 }
@@ -91,4 +96,9 @@ void RequestShowForbidden() {
   }
   // Idle: only the main thread starts thinks, so the board stays ours.
   ShowForbidden();
+}
+
+void WaitUntilIdle() {
+  std::unique_lock<std::mutex> lock(SignalLock);
+  SignalChanged.wait(lock, [] { return DoneSignal; });
 }

@@ -15,8 +15,6 @@
 
 namespace {
 
-using namespace referee;
-
 constexpr int MOVE_TIMEOUT_MS = 15000;
 
 // Openings of the test data folder.

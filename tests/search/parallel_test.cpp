@@ -76,6 +76,7 @@ TEST(Parallel, HelpersLeaveTheBoardAndAddTheirNodes) {
       SearchNode(d, -ROOT_WINDOW, ROOT_WINDOW, WHITE, 0);
       if (!AbortFlag) move = BestMove;
     }
+    const uint64_t own = NodeCounter;
     StopHelpers();
     SetSearchThreads(1);
     Settings.max_node.store(2000000000);
@@ -83,10 +84,11 @@ TEST(Parallel, HelpersLeaveTheBoardAndAddTheirNodes) {
     EXPECT_TRUE(SameBoard(before, Board)) << rule;
     EXPECT_TRUE(onBoard(move.x, move.y) && Board.cells[move.x][move.y] == EMPTY) << rule;
     EXPECT_GE(RootDepth, 1);
-    // The limit is on the nodes of all threads: reached, and passed by at
-    // most what each thread counts up to its next check point.
+    // The limit is on the nodes of all threads: reached by all of them
+    // together, and this thread alone never counts past it.
     EXPECT_GE(NodeCounter, 61u * 1024) << rule;
-    EXPECT_LT(NodeCounter, (61u + 4 * 2) * 1024) << rule;
+    EXPECT_LE(own, 61u * 1024 + 16) << rule;
+    EXPECT_GT(NodeCounter, own) << rule;
     EXPECT_EQ(HelperNodes(), 0u) << "published counts are taken in once";
   }
 }

@@ -1,13 +1,12 @@
-// The referee of engine-against-engine games: its own board and rule checks
-// (fives, exact fives, Renju forbidden points), the game text and the
-// opening lists. Independent of the engine's code.
+// The referee of engine-against-engine tests: a plain board with its own
+// checks of fives, overlines and the Renju forbidden points, written apart
+// from the engine's code so that the two can be compared; the game text and
+// the opening lists.
 #pragma once
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-namespace referee {
 
 enum { REF_EMPTY = 0, REF_BLACK = 1, REF_WHITE = 2 };
 enum { REF_FREESTYLE = 0, REF_STANDARD = 1, REF_RENJU = 2 };
@@ -132,7 +131,7 @@ inline std::string GameText(const std::vector<Move>& game) {
   return text;
 }
 
-// Openings: offsets from the centre, "x,y, x,y, ...", Black first.
+// Openings of a file: offsets from the centre, "x,y, x,y, ...", Black first.
 inline std::vector<std::vector<Move>> ReadOpeningFile(const std::string& path) {
   std::vector<std::vector<Move>> openings;
   std::ifstream in(path);
@@ -160,5 +159,3 @@ inline bool OnlyForbiddenLeft(RefBoard& board) {
     }
   return any;
 }
-
-}  // namespace referee
