@@ -1,7 +1,8 @@
 // Helper threads of the parallel search. Each helper copies the root board
-// the driving thread left, then deepens on its own at depths staggered from
-// the others, until the driving thread ends the search. Their results reach
-// the driving thread only through the shared tables.
+// the driving thread left, then deepens on its own, at or one beyond the
+// driving thread's iteration and with a move order of its own near the root,
+// until the driving thread ends the search. Their results reach the driving
+// thread only through the shared tables.
 #include "search/parallel.h"
 
 #include <atomic>
@@ -39,8 +40,8 @@ struct Pool {
   PatternBoard root;              // the position every helper starts from
   HelperTotals totals[MAX_SEARCH_THREADS];
   std::atomic<bool> stop{false};
-  std::atomic<int> published{0};
-  std::atomic<int> mainDepth{0};  // the iteration the driving thread is in  // helpers whose counts HelperNodes adds up
+  std::atomic<int> published{0};  // helpers whose counts HelperNodes adds up
+  std::atomic<int> mainDepth{0};  // the iteration the driving thread is in
   std::atomic<uint64_t> nodes[MAX_SEARCH_THREADS] = {};
 };
 
@@ -50,7 +51,6 @@ Pool& ThePool() {
 }
 
 thread_local int HelperIndex = 0;
-
 
 // Helpers never search below the driving thread's iteration, and the odd
 // ones one depth beyond it, so that its next iteration finds their entries.

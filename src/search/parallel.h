@@ -1,5 +1,6 @@
 // The parallel search: helper threads that search the driving thread's root
-// on boards of their own at staggered depths, sharing the two search tables,
+// on boards of their own at depths and in orders of their own, sharing the
+// two search tables,
 // so that the driving thread's deepening finds its entries ready.
 #pragma once
 #include <cstddef>
