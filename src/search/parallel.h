@@ -1,7 +1,7 @@
 // The parallel search: helper threads that search the driving thread's root
 // on boards of their own at depths and in orders of their own, sharing the
-// two search tables,
-// so that the driving thread's deepening finds its entries ready.
+// two search tables, so that the driving thread's deepening finds its
+// entries ready.
 #pragma once
 #include <cstddef>
 #include <cstdint>
