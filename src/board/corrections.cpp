@@ -8,34 +8,34 @@ namespace board_detail {
 
 namespace {
 
-inline bool isOwn(int x, int y, int side) { return onBoard(x, y) && Board.cells[x][y] == side; }
+inline bool isOwn(const PatternBoard& b, int x, int y, int side) { return onBoard(x, y) && b.cells[x][y] == side; }
 
 }  // namespace
 
 template <bool Hot>
-void correctShape(int qx, int qy, int d, int side) {
+void correctShape(PatternBoard& b, TotalsDelta& totals, int p, int d, int side) {
+  const int qx = p / MAX_SIZE, qy = p % MAX_SIZE;
   const int dx = DX[d], dy = DY[d];
   const int s = side - 1;
-  const int shape = Board.lineShape[d][qx][qy].shape[s];
+  const LineShape& stored = shapesOf(b, d)[p];
+  const int shape = stored.shape[s];
   if (shape == SHAPE_FIVE) {
-    bool upperSix = !isOwn(qx - dx, qy - dy, side) && isOwn(qx + 5 * dx, qy + 5 * dy, side);
-    bool lowerSix = !isOwn(qx + dx, qy + dy, side) && isOwn(qx - 5 * dx, qy - 5 * dy, side);
-    if (upperSix || lowerSix)
-      changeShape<Hot>(qx, qy, s, d, SHAPE_OVERLINE, Board.lineShape[d][qx][qy].freeSpace[s]);
+    bool upperSix = !isOwn(b, qx - dx, qy - dy, side) && isOwn(b, qx + 5 * dx, qy + 5 * dy, side);
+    bool lowerSix = !isOwn(b, qx + dx, qy + dy, side) && isOwn(b, qx - 5 * dx, qy - 5 * dy, side);
+    if (upperSix || lowerSix) changeShape<Hot>(b, totals, p, s, d, SHAPE_OVERLINE, stored.freeSpace[s]);
   } else if (shape == SHAPE_OPEN_FOUR) {
     // Walk to the completion point at each end and look one step beyond it.
     int k = 1;
-    while (isOwn(qx + k * dx, qy + k * dy, side)) ++k;
-    bool upperSix = isOwn(qx + (k + 1) * dx, qy + (k + 1) * dy, side);
+    while (isOwn(b, qx + k * dx, qy + k * dy, side)) ++k;
+    bool upperSix = isOwn(b, qx + (k + 1) * dx, qy + (k + 1) * dy, side);
     k = 1;
-    while (isOwn(qx - k * dx, qy - k * dy, side)) ++k;
-    bool lowerSix = isOwn(qx - (k + 1) * dx, qy - (k + 1) * dy, side);
-    if (upperSix || lowerSix)
-      changeShape<Hot>(qx, qy, s, d, SHAPE_FOUR, Board.lineShape[d][qx][qy].freeSpace[s]);
+    while (isOwn(b, qx - k * dx, qy - k * dy, side)) ++k;
+    bool lowerSix = isOwn(b, qx - (k + 1) * dx, qy - (k + 1) * dy, side);
+    if (upperSix || lowerSix) changeShape<Hot>(b, totals, p, s, d, SHAPE_FOUR, stored.freeSpace[s]);
   }
 }
 
-template void correctShape<true>(int, int, int, int);
-template void correctShape<false>(int, int, int, int);
+template void correctShape<true>(PatternBoard&, TotalsDelta&, int, int, int);
+template void correctShape<false>(PatternBoard&, TotalsDelta&, int, int, int);
 
 }  // namespace board_detail

@@ -11,6 +11,9 @@ struct PointInfo {
   int16_t ShapeWeightSum[2];
   int16_t FreeSpaceSum[2];
   int16_t PointValue[2];
+  // comboIndex of the point's four stored shapes, per side, kept in step with
+  // lineShape so that make and unmake need not gather the four shapes.
+  uint16_t ComboIndex[2];
 };
 
 // Two-level bitset: bit x of rows is set exactly when cols[x] is not 0.
