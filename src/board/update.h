@@ -12,9 +12,8 @@ namespace board_detail {
 constexpr int8_t SET_OF_SHAPE[16] = {-1, -1, -1, -1, -1, -1, -1, SET_THREE, SET_THREE,
                                      SET_FOUR, SET_FOUR, SET_OPEN_FOUR, SET_FIVE, -1, -1, -1};
 
-constexpr int SET_MIN_SHAPE = SHAPE_SPLIT_THREE;  // lowest shape in a threat set
-constexpr int HOT_WEIGHT = 158;                   // hot class 0 from here
-constexpr int HOT_STRONG_WEIGHT = 316;            // hot class 1 from here
+constexpr int HOT_WEIGHT = 158;         // hot class 0 from here
+constexpr int HOT_STRONG_WEIGHT = 316;  // hot class 1 from here
 constexpr int SPACE_TOTAL_MIN_FREE = 25;
 constexpr int SPACE_TOTAL_MIN_WEIGHT = 6;
 
@@ -78,14 +77,22 @@ BOARD_INLINE void changeShape(PatternBoard& b, TotalsDelta& totals, int p, int s
   totals.value[s] += value - info.PointValue[s];
   info.PointValue[s] = value;
 
-  // Masks rather than branches: these conditions are hard to predict.
+  // Masks rather than branches: these conditions are hard to predict. Free
+  // space sums are never negative, so the OR bounds the larger one.
+  if ((oldFree | newFree) >= SPACE_TOTAL_MIN_FREE) {
   const int oldCounts = -static_cast<int>((oldFree >= SPACE_TOTAL_MIN_FREE) & (oldWeight >= SPACE_TOTAL_MIN_WEIGHT));
   const int newCounts = -static_cast<int>((newFree >= SPACE_TOTAL_MIN_FREE) & (newWeight >= SPACE_TOTAL_MIN_WEIGHT));
   totals.space[s] += (newCounts & newFree) - (oldCounts & oldFree);
+  }
 
-  // Weights are never negative, so the ORs bound the larger of each pair.
-  if (((oldWeight | newWeight) >= HOT_WEIGHT) | ((oldShape | shape) >= SET_MIN_SHAPE))
-    changeSets<Hot>(b, p, s, d, oldShape, shape, oldWeight, newWeight);
+  // A shape of a threat set weighs at least HOT_WEIGHT and weights are never
+  // negative, so most changes are done here; the OR bounds the larger weight.
+  if ((oldWeight | newWeight) >= HOT_WEIGHT) {
+    const bool kindChanges = SET_OF_SHAPE[oldShape] != SET_OF_SHAPE[shape];
+    const bool levelChanges = Hot && (((oldWeight >= HOT_WEIGHT) != (newWeight >= HOT_WEIGHT)) |
+                                      ((oldWeight >= HOT_STRONG_WEIGHT) != (newWeight >= HOT_STRONG_WEIGHT)));
+    if (kindChanges | levelChanges) changeSets<Hot>(b, p, s, d, oldShape, shape, oldWeight, newWeight);
+  }
 }
 
 // Checks a stored five (12) or open four (11) of side at flat point p in

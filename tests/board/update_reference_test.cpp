@@ -121,4 +121,36 @@ TEST_P(RandomWalks, EveryMemberAsTheReferenceAfterEveryStep) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RandomWalks, ::testing::Range(5, 21));
 
+// Calls recorded from searches of bench positions (written by replay_bench
+// --write): per sequence a head of size, rule, window, set-up count and call
+// count, then the calls, each the point x * MAX_SIZE + y in bits 0-8, side - 1
+// in bit 9 and the operation in bits 10-11.
+TEST(RecordedSearches, EveryMemberAsTheReferenceAfterEveryCall) {
+  const std::string path = std::string(SORVEX_OPENINGS_DIR) + "/../board_calls.bin";
+  FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(nullptr, f) << path;
+  int sequences = 0;
+  uint16_t head[5];
+  while (std::fread(head, sizeof head, 1, f) == 1) {
+    std::vector<uint16_t> calls(head[4]);
+    ASSERT_EQ(calls.size(), std::fread(calls.data(), sizeof(uint16_t), calls.size(), f));
+    StartBoth(head[0], head[1]);
+    halfWindow = head[2];
+    std::mt19937 rng(head[4]);
+    for (size_t i = 0; i < calls.size(); ++i) {
+      const int point = calls[i] & 511;
+      Apply(static_cast<Op>(calls[i] >> 10), point / MAX_SIZE, point % MAX_SIZE, ((calls[i] >> 9) & 1) + 1);
+      ASSERT_TRUE(SameBoards()) << "sequence " << sequences << " call " << i;
+      if (Rule == RULE_RENJU && i % 7 == 0) {
+        const int x = static_cast<int>(rng() % BoardSize), y = static_cast<int>(rng() % BoardSize);
+        if (Board.cells[x][y] == EMPTY) IsForbidden(x, y);
+        ASSERT_TRUE(SameBoards()) << "after a forbidden test, sequence " << sequences << " call " << i;
+      }
+    }
+    ++sequences;
+  }
+  std::fclose(f);
+  EXPECT_EQ(5, sequences);
+}
+
 }  // namespace
