@@ -130,32 +130,35 @@ inline void Replay(const uint16_t* call, const uint16_t* end) {
   }
 }
 
-// Tables and board of a recording, with its position set up.
-void SetUp(const Recording& r) {
-  BoardSize = r.size;
-  Rule = r.rule;
-  halfWindow = r.window;
-  buildStaticTables();
-  resetBoard();
-  Replay(r.calls.data(), r.calls.data() + r.setupCalls);
-}
-
-// The searches' calls under one rule (-1: all), timed per make+unmake pair.
+// The searches' calls of the positions of one rule and size, timed per
+// make+unmake pair. The tables are built once, as in a game.
 void ReplaySearches(benchmark::State& state) {
-  const int rule = static_cast<int>(state.range(0));
+  const int rule = static_cast<int>(state.range(0)), size = static_cast<int>(state.range(1));
+  std::vector<const Recording*> chosen;
+  for (const Recording& r : Recordings)
+    if (r.rule == rule && r.size == size) chosen.push_back(&r);
+  if (chosen.empty()) {
+    state.SkipWithError("no recording");
+    return;
+  }
+  BoardSize = size;
+  Rule = rule;
+  halfWindow = chosen[0]->window;
+  buildStaticTables();
   size_t pairs = 0;
   for (auto _ : state) {
-    for (const Recording& r : Recordings) {
-      if (rule >= 0 && r.rule != rule) continue;
+    for (const Recording* r : chosen) {
       state.PauseTiming();
-      SetUp(r);
+      resetBoard();
+      Replay(r->calls.data(), r->calls.data() + r->setupCalls);
       state.ResumeTiming();
-      Replay(r.calls.data() + r.setupCalls, r.calls.data() + r.calls.size());
-      pairs += r.pairs;
+      Replay(r->calls.data() + r->setupCalls, r->calls.data() + r->calls.size());
+      pairs += r->pairs;
     }
   }
   benchmark::DoNotOptimize(Board.PointValueTotal[0]);
-  state.counters["pair"] = benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["pair"] =
+      benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Writes the first `limit` calls after the set-up of the chosen recordings:
@@ -183,7 +186,12 @@ bool WriteSequences(const char* path, size_t limit) {
 
 }  // namespace
 
-BENCHMARK(ReplaySearches)->Arg(RULE_FREESTYLE)->Arg(RULE_STANDARD)->Arg(RULE_RENJU)->Arg(-1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReplaySearches)
+    ->Args({RULE_FREESTYLE, 15})
+    ->Args({RULE_FREESTYLE, 20})
+    ->Args({RULE_STANDARD, 15})
+    ->Args({RULE_RENJU, 15})
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   const char* writePath = nullptr;
