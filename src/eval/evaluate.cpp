@@ -50,6 +50,25 @@ uint32_t StrongThreatDirections(int side) {
   return dirs;
 }
 
+// IsForbidden of the points one evaluation asks about, each tested once: the
+// position does not change during the evaluation, and the test leaves the
+// board exactly as it found it.
+class ForbiddenMemo {
+ public:
+  bool Test(int x, int y) {
+    const uint32_t bit = 1u << y;
+    if ((known_[x] & bit) == 0) {
+      known_[x] |= bit;
+      if (IsForbidden(x, y)) forbidden_[x] |= bit;
+    }
+    return (forbidden_[x] & bit) != 0;
+  }
+
+ private:
+  uint32_t known_[MAX_SIZE] = {};
+  uint32_t forbidden_[MAX_SIZE] = {};
+};
+
 inline int BitCount4(uint32_t m) { return (m & 1) + ((m >> 1) & 1) + ((m >> 2) & 1) + ((m >> 3) & 1); }
 
 }  // namespace
@@ -63,6 +82,7 @@ int Evaluate(int depth, int side) {
   const int opp = Opponent(side);
   const bool renju = Rule == RULE_RENJU;
   uint32_t forbidden[MAX_SIZE] = {};
+  ForbiddenMemo memo;
   const int slot = RootDepth - depth;
   assert(slot >= 0 && slot < MAX_PLY);
   MoveEntry* list = PlyMoveList[slot];
@@ -75,7 +95,7 @@ int Evaluate(int depth, int side) {
   n += ListThreePoints(list + n, side);
   if (renju && side == BLACK) {
     for (int i = 0; i < n; ++i)
-      if (IsForbidden(list[i].x, list[i].y)) Mark(forbidden, list[i].x, list[i].y);
+      if (memo.Test(list[i].x, list[i].y)) Mark(forbidden, list[i].x, list[i].y);
   }
   const bool oppQuiet = Board.FivePoints[opp - 1].rows == 0 && Board.OpenFourPoints[opp - 1].rows == 0 &&
                         Board.FourPoints[opp - 1].rows == 0;
@@ -93,7 +113,7 @@ int Evaluate(int depth, int side) {
     const int g = StarThreatCount(x, y, side, forbidden) - (IsFourPoint(side, x, y) ? 1 : 2);
     if (renju && side == BLACK && Marked(forbidden, x, y)) continue;
     score += g * FreeSpaceAt(side, x, y) * 20 / 32;
-    if (renju && side == WHITE && IsForbidden(x, y)) score += ForbiddenPointBonus(x, y);
+    if (renju && side == WHITE && memo.Test(x, y)) score += ForbiddenPointBonus(x, y);
   }
 
   // The opponent's four and three points.
@@ -105,7 +125,7 @@ int Evaluate(int depth, int side) {
     if (side == WHITE && m > 0) {
       int marked = 0;
       for (int i = 0; i < m; ++i) {
-        if (IsForbidden(list[i].x, list[i].y)) {
+        if (memo.Test(list[i].x, list[i].y)) {
           Mark(forbidden, list[i].x, list[i].y);
           ++marked;
         }
@@ -119,7 +139,7 @@ int Evaluate(int depth, int side) {
     const int f = (IsFourPoint(opp, x, y) ? 1 : 2) - StarThreatCount(x, y, opp, forbidden);
     if (renju && side == WHITE && Marked(forbidden, x, y)) continue;
     score += f * FreeSpaceAt(opp, x, y) * 20 / 32;
-    if (renju && side == BLACK && IsForbidden(x, y)) score -= ForbiddenPointBonus(x, y);
+    if (renju && side == BLACK && memo.Test(x, y)) score -= ForbiddenPointBonus(x, y);
   }
 
   // The opponent's first five point, else its first open-four point.
