@@ -10,19 +10,15 @@ namespace {
 
 inline bool isOwn(const PatternBoard& b, int x, int y, int side) { return onBoard(x, y) && b.cells[x][y] == side; }
 
-}  // namespace
-
-template <bool Hot>
-void correctShape(PatternBoard& b, TotalsDelta& totals, int p, int d, int side) {
+// What the stored five or open four `shape` of side at flat point p in
+// direction d really is, judged by the cells farther out.
+int correctedShape(const PatternBoard& b, int p, int d, int side, int shape) {
   const int qx = p / MAX_SIZE, qy = p % MAX_SIZE;
   const int dx = DX[d], dy = DY[d];
-  const int s = side - 1;
-  const LineShape& stored = shapesOf(b, d)[p];
-  const int shape = stored.shape[s];
   if (shape == SHAPE_FIVE) {
     bool upperSix = !isOwn(b, qx - dx, qy - dy, side) && isOwn(b, qx + 5 * dx, qy + 5 * dy, side);
     bool lowerSix = !isOwn(b, qx + dx, qy + dy, side) && isOwn(b, qx - 5 * dx, qy - 5 * dy, side);
-    if (upperSix || lowerSix) changeShape<Hot>(b, totals, p, s, d, SHAPE_OVERLINE, stored.freeSpace[s]);
+    if (upperSix || lowerSix) return SHAPE_OVERLINE;
   } else if (shape == SHAPE_OPEN_FOUR) {
     // Walk to the completion point at each end and look one step beyond it.
     int k = 1;
@@ -31,8 +27,24 @@ void correctShape(PatternBoard& b, TotalsDelta& totals, int p, int d, int side) 
     k = 1;
     while (isOwn(b, qx - k * dx, qy - k * dy, side)) ++k;
     bool lowerSix = isOwn(b, qx - (k + 1) * dx, qy - (k + 1) * dy, side);
-    if (upperSix || lowerSix) changeShape<Hot>(b, totals, p, s, d, SHAPE_FOUR, stored.freeSpace[s]);
+    if (upperSix || lowerSix) return SHAPE_FOUR;
   }
+  return shape;
+}
+
+}  // namespace
+
+template <bool Hot>
+void correctShape(PatternBoard& b, TotalsDelta& totals, int p, int d, int side) {
+  const int s = side - 1;
+  const LineShape& stored = shapesOf(b, d)[p];
+  const int shape = correctedShape(b, p, d, side, stored.shape[s]);
+  if (shape != stored.shape[s]) changeShape<Hot>(b, totals, p, s, d, shape, stored.freeSpace[s]);
+}
+
+void correctBlackShape(PatternBoard& b, int p, int d) {
+  LineShape& stored = shapesOf(b, d)[p];
+  stored.shape[0] = static_cast<int16_t>(correctedShape(b, p, d, BLACK, stored.shape[0]));
 }
 
 template void correctShape<true>(PatternBoard&, TotalsDelta&, int, int, int);

@@ -119,6 +119,32 @@ void changeCell(PatternBoard& b, int x, int y, int cell, int side) {
   b.positionHash ^= zobristKeys[x][y][side - 1];
 }
 
+// Puts cell on (x, y) and brings only the cells, the line words and Black's
+// line shapes (with the Renju corrections) up to date, free space and all
+// else left as they were.
+void changeBlackShapes(PatternBoard& b, int x, int y, int cell) {
+  const int n = BoardSize;
+  const int h = halfWindow < MAX_HALF_WINDOW ? halfWindow : MAX_HALF_WINDOW;
+  const int p = x * MAX_SIZE + y;
+  b.cells[x][y] = cell;
+
+  LineVisit v[4];
+  const int anti = x + y, diag = x - y + n - 1;
+  fetchLine(b.rowLine[x], y, n, cell, h, p, STEP[0], v[0]);
+  fetchLine(b.colLine[y], x, n, cell, h, p, STEP[1], v[1]);
+  fetchLine(b.antiLine[anti], antiPos[x][y], diagonalLength(anti, n), cell, h, p, STEP[2], v[2]);
+  fetchLine(b.diagLine[diag], diagPos[x][y], diagonalLength(diag, n), cell, h, p, STEP[3], v[3]);
+  for (int d = 0; d < 4; ++d) {
+    LineShape* const shapes = shapesOf(b, d);
+    int q = v[d].first;
+    for (int i = 0; i < v[d].count; ++i, q += STEP[d]) {
+      const int black = packedShape(v[d].entries[i], 0);
+      shapes[q].shape[0] = static_cast<int16_t>(black);
+      if (black == SHAPE_FIVE || black == SHAPE_OPEN_FOUR) correctBlackShape(b, q, d);
+    }
+  }
+}
+
 template <bool Hot>
 inline void changeCellFor(int x, int y, int cell, int side) {
   PatternBoard& b = Board;
@@ -139,3 +165,7 @@ void unmakeMove(int x, int y, int side) { changeCellFor<true>(x, y, EMPTY, side)
 void makeMoveLight(int x, int y, int side) { changeCellFor<false>(x, y, side, side); }
 
 void unmakeMoveLight(int x, int y, int side) { changeCellFor<false>(x, y, EMPTY, side); }
+
+void makeMoveBlackShapes(int x, int y) { changeBlackShapes(Board, x, y, BLACK); }
+
+void unmakeMoveBlackShapes(int x, int y) { changeBlackShapes(Board, x, y, EMPTY); }

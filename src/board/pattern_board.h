@@ -74,6 +74,14 @@ void unmakeMove(int x, int y, int side);
 void makeMoveLight(int x, int y, int side);
 void unmakeMoveLight(int x, int y, int side);
 
+// Black stone on (x, y) and its removal for the forbidden-point test under
+// Renju, which reads only cells and Black's line shapes: those and the line
+// words are brought up to date and nothing else is touched. The caller puts
+// back the shapes of the points within halfWindow after the removal (a pair
+// may leave a shape's free space or a corrected shape different).
+void makeMoveBlackShapes(int x, int y);
+void unmakeMoveBlackShapes(int x, int y);
+
 // Index of the single set bit of v (v = 2^i, 0 <= i <= 30).
 inline int lowestBitIndex(uint32_t v) {
   return v <= 32768 ? bitIndexTable[v] : bitIndexTable[v >> 15] + 15;

@@ -101,4 +101,8 @@ BOARD_INLINE void changeShape(PatternBoard& b, TotalsDelta& totals, int p, int s
 template <bool Hot>
 BOARD_NOINLINE void correctShape(PatternBoard& b, TotalsDelta& totals, int p, int d, int side);
 
+// The same for Black under Renju when only the cells, the line words and
+// Black's shapes are kept (makeMoveBlackShapes): lowers the shape alone.
+void correctBlackShape(PatternBoard& b, int p, int d);
+
 }  // namespace board_detail
