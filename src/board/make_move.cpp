@@ -3,6 +3,8 @@
 // derived value is patched by the difference. The code is specialised by
 // rule and direction; the table entries of all four lines are fetched before
 // any patching so that their loads overlap.
+#include <cstddef>
+
 #include "board/update.h"
 #include "board/zobrist.h"
 
@@ -10,20 +12,25 @@ using namespace board_detail;
 
 namespace board_detail {
 
+// The four threat sets of a side lie two PointSets apart, in SET_* order.
+static_assert(offsetof(PatternBoard, OpenFourPoints) == offsetof(PatternBoard, FivePoints) + 2 * sizeof(PointSet) &&
+                  offsetof(PatternBoard, FourPoints) == offsetof(PatternBoard, FivePoints) + 4 * sizeof(PointSet) &&
+                  offsetof(PatternBoard, ThreePoints) == offsetof(PatternBoard, FivePoints) + 6 * sizeof(PointSet),
+              "threat sets out of order");
+
 template <bool Hot>
 void changeSets(PatternBoard& b, int p, int s, int d, int oldShape, int shape, int oldWeight, int newWeight) {
-  const int qx = p / MAX_SIZE, qy = p % MAX_SIZE;
+  const int qx = p / MAX_SIZE, qy = p - qx * MAX_SIZE;
   const int oldKind = SET_OF_SHAPE[oldShape], newKind = SET_OF_SHAPE[shape];
-  PointSet* const sets[4] = {&b.FivePoints[s], &b.OpenFourPoints[s], &b.FourPoints[s], &b.ThreePoints[s]};
+  PointSet* const sets = &b.FivePoints[s];
   if (oldKind != newKind) {
     if (oldKind >= 0) {
       int32_t& dirs = (&b.PointDirections[oldKind][s][0][0])[p];
-      dirs &= ~(1 << d);
-      if (dirs == 0) setErase(*sets[oldKind], qx, qy);
+      if ((dirs &= ~(1 << d)) == 0) setErase(sets[2 * oldKind], qx, qy);
     }
     if (newKind >= 0) {
       (&b.PointDirections[newKind][s][0][0])[p] |= 1 << d;
-      setInsert(*sets[newKind], qx, qy);
+      setInsert(sets[2 * newKind], qx, qy);
     }
   }
   if (Hot) {
