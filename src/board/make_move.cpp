@@ -79,6 +79,20 @@ BOARD_INLINE void fetchLine(uint64_t& word, int pos, int length, int cell, int h
   for (int i = 0; i < v.count; ++i, shifted >>= 2) v.entries[i] = packedLineTable[shifted & 0x3ffff];
 }
 
+// Puts cell on (x, y) and in its four line words, and fetches the entries of
+// the points each line re-classifies.
+BOARD_INLINE void fetchLines(PatternBoard& b, int x, int y, int cell, LineVisit v[4]) {
+  const int n = BoardSize;
+  const int h = halfWindow < MAX_HALF_WINDOW ? halfWindow : MAX_HALF_WINDOW;
+  const int p = x * MAX_SIZE + y;
+  b.cells[x][y] = cell;
+  const int anti = x + y, diag = x - y + n - 1;
+  fetchLine(b.rowLine[x], y, n, cell, h, p, STEP[0], v[0]);
+  fetchLine(b.colLine[y], x, n, cell, h, p, STEP[1], v[1]);
+  fetchLine(b.antiLine[anti], antiPos[x][y], diagonalLength(anti, n), cell, h, p, STEP[2], v[2]);
+  fetchLine(b.diagLine[diag], diagPos[x][y], diagonalLength(diag, n), cell, h, p, STEP[3], v[3]);
+}
+
 // Patches the visited points of direction D from their fetched entries.
 template <int R, int D, bool Hot>
 BOARD_INLINE void patchLine(PatternBoard& b, TotalsDelta& totals, const LineVisit& v) {
@@ -101,18 +115,8 @@ BOARD_INLINE void patchLine(PatternBoard& b, TotalsDelta& totals, const LineVisi
 // stone's colour, whose key enters or leaves the hash.
 template <int R, bool Hot>
 void changeCell(PatternBoard& b, int x, int y, int cell, int side) {
-  const int n = BoardSize;
-  const int h = halfWindow < MAX_HALF_WINDOW ? halfWindow : MAX_HALF_WINDOW;
-  const int p = x * MAX_SIZE + y;
-  b.cells[x][y] = cell;
-
   LineVisit v[4];
-  const int anti = x + y, diag = x - y + n - 1;
-  fetchLine(b.rowLine[x], y, n, cell, h, p, STEP[0], v[0]);
-  fetchLine(b.colLine[y], x, n, cell, h, p, STEP[1], v[1]);
-  fetchLine(b.antiLine[anti], antiPos[x][y], diagonalLength(anti, n), cell, h, p, STEP[2], v[2]);
-  fetchLine(b.diagLine[diag], diagPos[x][y], diagonalLength(diag, n), cell, h, p, STEP[3], v[3]);
-
+  fetchLines(b, x, y, cell, v);
   TotalsDelta totals{{0, 0}, {0, 0}};
   patchLine<R, 0, Hot>(b, totals, v[0]);
   patchLine<R, 1, Hot>(b, totals, v[1]);
@@ -130,17 +134,8 @@ void changeCell(PatternBoard& b, int x, int y, int cell, int side) {
 // line shapes (with the Renju corrections) up to date, free space and all
 // else left as they were.
 void changeBlackShapes(PatternBoard& b, int x, int y, int cell) {
-  const int n = BoardSize;
-  const int h = halfWindow < MAX_HALF_WINDOW ? halfWindow : MAX_HALF_WINDOW;
-  const int p = x * MAX_SIZE + y;
-  b.cells[x][y] = cell;
-
   LineVisit v[4];
-  const int anti = x + y, diag = x - y + n - 1;
-  fetchLine(b.rowLine[x], y, n, cell, h, p, STEP[0], v[0]);
-  fetchLine(b.colLine[y], x, n, cell, h, p, STEP[1], v[1]);
-  fetchLine(b.antiLine[anti], antiPos[x][y], diagonalLength(anti, n), cell, h, p, STEP[2], v[2]);
-  fetchLine(b.diagLine[diag], diagPos[x][y], diagonalLength(diag, n), cell, h, p, STEP[3], v[3]);
+  fetchLines(b, x, y, cell, v);
   for (int d = 0; d < 4; ++d) {
     LineShape* const shapes = shapesOf(b, d);
     int q = v[d].first;
