@@ -77,22 +77,16 @@ BOARD_INLINE void changeShape(PatternBoard& b, TotalsDelta& totals, int p, int s
   totals.value[s] += value - info.PointValue[s];
   info.PointValue[s] = value;
 
-  // Masks rather than branches: these conditions are hard to predict. Free
-  // space sums are never negative, so the OR bounds the larger one.
-  if ((oldFree | newFree) >= SPACE_TOTAL_MIN_FREE) {
+  // Masks rather than branches: these conditions are hard to predict.
   const int oldCounts = -static_cast<int>((oldFree >= SPACE_TOTAL_MIN_FREE) & (oldWeight >= SPACE_TOTAL_MIN_WEIGHT));
   const int newCounts = -static_cast<int>((newFree >= SPACE_TOTAL_MIN_FREE) & (newWeight >= SPACE_TOTAL_MIN_WEIGHT));
   totals.space[s] += (newCounts & newFree) - (oldCounts & oldFree);
-  }
 
-  // A shape of a threat set weighs at least HOT_WEIGHT and weights are never
-  // negative, so most changes are done here; the OR bounds the larger weight.
-  if ((oldWeight | newWeight) >= HOT_WEIGHT) {
-    const bool kindChanges = SET_OF_SHAPE[oldShape] != SET_OF_SHAPE[shape];
-    const bool levelChanges = Hot && (((oldWeight >= HOT_WEIGHT) != (newWeight >= HOT_WEIGHT)) |
-                                      ((oldWeight >= HOT_STRONG_WEIGHT) != (newWeight >= HOT_STRONG_WEIGHT)));
-    if (kindChanges | levelChanges) changeSets<Hot>(b, p, s, d, oldShape, shape, oldWeight, newWeight);
-  }
+  // Rarely taken: most changes move no point into or out of a set.
+  const bool kindChanges = SET_OF_SHAPE[oldShape] != SET_OF_SHAPE[shape];
+  const bool levelChanges = Hot && (((oldWeight >= HOT_WEIGHT) != (newWeight >= HOT_WEIGHT)) |
+                                    ((oldWeight >= HOT_STRONG_WEIGHT) != (newWeight >= HOT_STRONG_WEIGHT)));
+  if (kindChanges | levelChanges) changeSets<Hot>(b, p, s, d, oldShape, shape, oldWeight, newWeight);
 }
 
 // Checks a stored five (12) or open four (11) of side at flat point p in
