@@ -109,10 +109,12 @@ inline void ReevaluateLine(PatternBoard& B, bool hot, uint64_t word, int x, int 
     const int qx = x + t * DX[d], qy = y + t * DY[d];
     const uint16_t e = packedLineTable[(word >> (2 * (pos + t))) & 0x3ffff];
     LineShape& stored = B.lineShape[d][qx][qy];
-    if (packedShape(e, 0) != stored.shape[0]) ChangeShape(B, hot, qx, qy, 0, d, packedShape(e, 0), packedFreeSpace(e, 0));
+    if (packedShape(e, 0) != stored.shape[0])
+      ChangeShape(B, hot, qx, qy, 0, d, packedShape(e, 0), packedFreeSpace(e, 0));
     if (Rule != RULE_FREESTYLE && (stored.shape[0] == SHAPE_FIVE || stored.shape[0] == SHAPE_OPEN_FOUR))
       CorrectShape(B, hot, qx, qy, d, BLACK);
-    if (packedShape(e, 1) != stored.shape[1]) ChangeShape(B, hot, qx, qy, 1, d, packedShape(e, 1), packedFreeSpace(e, 1));
+    if (packedShape(e, 1) != stored.shape[1])
+      ChangeShape(B, hot, qx, qy, 1, d, packedShape(e, 1), packedFreeSpace(e, 1));
     if (Rule == RULE_STANDARD && (stored.shape[1] == SHAPE_FIVE || stored.shape[1] == SHAPE_OPEN_FOUR))
       CorrectShape(B, hot, qx, qy, d, WHITE);
   }
