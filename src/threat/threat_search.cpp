@@ -8,13 +8,12 @@
 #include "board/zobrist.h"
 #include "eval/threat_count.h"
 #include "eval/threat_lists.h"
+#include "move_sort.h"
 #include "rules/forbidden.h"
 #include "search/control.h"
 #include "threat/threat_table.h"
 
 namespace {
-
-bool ByScore(const MoveEntry& a, const MoveEntry& b) { return a.score < b.score; }
 
 // Key of the position after side's stone on (x, y), without making it.
 uint64_t ChildKey(int x, int y, int side) { return Board.positionHash ^ zobristKeys[x][y][side - 1]; }
@@ -31,8 +30,8 @@ int DefendFour(MoveEntry* list, int remaining, int side, int ply, int h) {
   int mx, my;
   for (int j = 0; j < n;) {
     const int x = list[j].x, y = list[j].y;
-    if (ForbiddenForBlack(x, y, side)) {
-      list[j] = list[n - 1];  // Black may not block here
+    if (Board.cells[x][y] != EMPTY || ForbiddenForBlack(x, y, side)) {
+      list[j] = list[n - 1];  // a marked point, or Black may not block here
       n--;
       continue;
     }
@@ -48,12 +47,12 @@ int DefendFour(MoveEntry* list, int remaining, int side, int ply, int h) {
   }
   if (n == 0) {
     // With no five point at all the "four" threatens nothing; with every
-    // block forbidden to Black, White completes its five next: a loss.
+    // block forbidden to Black (or marked), the five counts as made next: a loss.
     const int value = listed == 0 ? 0 : ply - (WIN_SCORE + PLY_BUDGET - 2);
     ThreatStore(value, h, 1, side, -1, -1);
     return value;
   }
-  std::sort(list, list + n, ByScore);
+  SortByScore(list, n);
   int result = 0;
   for (int j = 0; j < n; j++) {
     const int x = list[j].x, y = list[j].y;
@@ -78,6 +77,10 @@ int AttackWithFours(MoveEntry* list, int remaining, int side, int ply, int h) {
   int mx, my;
   for (int j = 0; j < n; j++) {
     const int x = list[j].x, y = list[j].y;
+    if (Board.cells[x][y] != EMPTY) {  // a marked point: the lines see it empty, no stone may go there
+      list[j].score = PRUNED_SCORE;
+      continue;
+    }
     const PointInfo& info = Board.pointInfo[x][y];
     const int w = info.ShapeWeightSum[side - 1];
     const int wOpp = info.ShapeWeightSum[opp - 1];
@@ -105,7 +108,7 @@ int AttackWithFours(MoveEntry* list, int remaining, int side, int ply, int h) {
     }
     list[j].score = -(64 * q + wOpp / 2 + w);
   }
-  std::sort(list, list + n, ByScore);
+  SortByScore(list, n);
   for (int j = 0; j < n; j++) {
     if (list[j].score == PRUNED_SCORE) break;  // the rest is pruned too
     const int x = list[j].x, y = list[j].y;
