@@ -13,6 +13,7 @@
 #include "eval/threat_lists.h"
 #include "output.h"
 #include "search/search.h"
+#include "search/table_memory.h"
 #include "search/trans_table.h"
 #include "threat/threat_table.h"
 
@@ -61,6 +62,7 @@ uint64_t ChooseBucketCount(int64_t hashSize, int64_t maxMemory, uint64_t engineB
 }
 
 void SetUpTables(int32_t hashSize, int32_t maxMemory, int threads) {
+  PauseTablePromotion();
   if (!sized || hashSize != sizedHash || maxMemory != sizedMemory) {
     sized = true;
     sizedHash = hashSize;
@@ -80,3 +82,5 @@ void SetUpTables(int32_t hashSize, int32_t maxMemory, int threads) {
   ClearTables();
   clearedAtReset = BoardResetCount;
 }
+
+void TablesIdle() { ResumeTablePromotion(); }

@@ -19,4 +19,7 @@ uint64_t ChooseBucketCount(int64_t hashSize, int64_t maxMemory, uint64_t engineB
 // search (or the tables were never sized), sizes and empties both tables,
 // with one MESSAGE line when max_memory caps them; otherwise empties them
 // when the pattern board was reset since they were last emptied.
+// Also stops the tables' background upkeep (the move onto 2 MB pages) until
+// TablesIdle, run when the search is over.
 void SetUpTables(int32_t hashSize, int32_t maxMemory, int threads);
+void TablesIdle();

@@ -140,6 +140,7 @@ void Think() {
   if (search) {
     const int value = PrepareSearch(side);
     DeepenSearch(side, value);
+    TablesIdle();
   } else {
     SearchStart = 0;  // no search: the report shows no elapsed time
   }

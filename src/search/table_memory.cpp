@@ -1,9 +1,16 @@
 // Memory for the search tables. The tables are probed at random, one bucket
-// per probe, so on Linux they sit on 2 MB pages: the mapping is aligned to
-// 2 MB and advised with MADV_HUGEPAGE (transparent huge pages are often
-// enabled for advised regions only). Other platforms get zeroed memory from
-// their plain allocator. Either way the operating system hands the memory out
-// zeroed and commits it page by page as the search touches it.
+// per probe, so on Linux they end up on 2 MB pages, which spare the probes
+// most of their address-translation misses.
+//
+// Handing out a 2 MB page costs 0.2 ms when the memory is warm and up to 3 ms
+// when the machine has to bring it in, and the first search of a process
+// touches most pages of a table within a few milliseconds: a 224 MiB table
+// faulted in 2 MB at a time can cost a first move 100 ms and more. So a new
+// block is faulted in by the search 4 KB at a time, and a helper thread moves
+// it onto 2 MB pages between searches, one 2 MB stretch at a time
+// (MADV_COLLAPSE, which keeps the contents); a finished block is advised with
+// MADV_HUGEPAGE. A kernel without MADV_COLLAPSE gets MADV_HUGEPAGE at once.
+// Other platforms get zeroed memory from their plain allocator.
 #include "search/table_memory.h"
 
 #include <cstdint>
@@ -11,6 +18,12 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 #elif defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
@@ -21,9 +34,23 @@
 
 #if defined(__linux__)
 
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25
+#endif
+
 namespace {
 
 constexpr size_t HUGE_PAGE_BYTES = size_t{2} << 20;
+
+constexpr bool HUGE_PAGES =
+#ifdef SORVEX_NO_HUGE_PAGES
+    false;
+#else
+    true;
+#endif
 
 size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
@@ -32,12 +59,92 @@ size_t pageBytes() {
   return page > 0 ? static_cast<size_t>(page) : 4096;
 }
 
-bool hugePagesWanted() {
-#ifdef SORVEX_NO_HUGE_PAGES
-  return false;
-#else
-  return true;
-#endif
+struct PendingBlock {
+  char* base;
+  size_t length;  // whole 2 MB stretches only
+  size_t done;    // bytes moved so far
+};
+
+// Blocks still to be moved, shared with the helper under the lock. The
+// helper works on a stretch without the lock, with `stepping` set.
+struct Promotion {
+  std::mutex lock;
+  std::condition_variable wake;  // work may be there
+  std::condition_variable idle;  // the helper finished a step
+  std::vector<PendingBlock> pending;
+  bool paused = false;
+  bool stepping = false;
+  bool started = false;
+  bool collapseMissing = false;  // the kernel has no MADV_COLLAPSE
+};
+
+// Never destroyed: the helper may still wait on it while the process exits.
+Promotion& promotion() {
+  static Promotion* p = new Promotion;
+  return *p;
+}
+
+// Moves one 2 MB stretch onto a 2 MB page; false when the kernel cannot.
+bool collapseStretch(char* stretch) {
+  // A stretch must hold a page before it can be collapsed; populating one
+  // 4 KB page leaves the contents alone.
+  madvise(stretch, pageBytes(), MADV_POPULATE_WRITE);
+  return madvise(stretch, HUGE_PAGE_BYTES, MADV_COLLAPSE) == 0 || (errno != EINVAL && errno != ENOSYS);
+}
+
+// Books a step on the block at `base` (gone if it was released meanwhile);
+// the lock is held.
+void finishStep(Promotion& p, char* base, bool collapsed) {
+  if (!collapsed) p.collapseMissing = true;
+  for (size_t i = 0; i < p.pending.size(); ++i) {
+    PendingBlock& b = p.pending[i];
+    if (b.base != base) continue;
+    b.done = p.collapseMissing ? b.length : b.done + HUGE_PAGE_BYTES;
+    if (b.done >= b.length) {
+      madvise(b.base, b.length, MADV_HUGEPAGE);
+      p.pending.erase(p.pending.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return;
+  }
+}
+
+void helperLoop() {
+  Promotion& p = promotion();
+  std::unique_lock<std::mutex> hold(p.lock);
+  for (;;) {
+    p.wake.wait(hold, [&] { return !p.paused && !p.pending.empty(); });
+    const PendingBlock b = p.pending.front();
+    p.stepping = true;
+    hold.unlock();
+    const bool collapsed = p.collapseMissing || collapseStretch(b.base + b.done);
+    hold.lock();
+    p.stepping = false;
+    finishStep(p, b.base, collapsed);
+    p.idle.notify_all();
+  }
+}
+
+void addPending(char* block, size_t length) {
+  Promotion& p = promotion();
+  std::lock_guard<std::mutex> hold(p.lock);
+  p.pending.push_back({block, length / HUGE_PAGE_BYTES * HUGE_PAGE_BYTES, 0});
+  if (!p.started) {
+    p.started = true;
+    std::thread(helperLoop).detach();
+  }
+  p.wake.notify_one();
+}
+
+// Waits until the helper is between steps; returns with the lock held. The
+// helper may take the next step only once the lock is let go.
+std::unique_lock<std::mutex> holdBetweenSteps(Promotion& p) {
+  std::unique_lock<std::mutex> hold(p.lock);
+  const bool paused = p.paused;
+  p.paused = true;  // keeps the helper from starting another step meanwhile
+  p.idle.wait(hold, [&] { return !p.stepping; });
+  p.paused = paused;
+  p.wake.notify_one();  // the helper may have gone to sleep on our pause
+  return hold;
 }
 
 }  // namespace
@@ -46,7 +153,7 @@ void* AllocateTableMemory(size_t bytes) {
   if (bytes == 0) return nullptr;
   const size_t length = roundUp(bytes, pageBytes());
   // Below one huge page there is nothing to align for.
-  const bool huge = hugePagesWanted() && length >= HUGE_PAGE_BYTES;
+  const bool huge = HUGE_PAGES && length >= HUGE_PAGE_BYTES;
   const size_t mapped = huge ? length + HUGE_PAGE_BYTES : length;
   if (mapped < length) return nullptr;  // size overflow
   void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -59,20 +166,51 @@ void* AllocateTableMemory(size_t bytes) {
   const size_t tail = mapped - head - length;
   if (head > 0) munmap(raw, head);
   if (tail > 0) munmap(reinterpret_cast<void*>(aligned + length), tail);
-  void* block = reinterpret_cast<void*>(aligned);
-  // Only advice: without transparent huge pages the block still works.
-  madvise(block, length, MADV_HUGEPAGE);
+  char* block = reinterpret_cast<char*>(aligned);
+  addPending(block, length);
   return block;
 }
 
 void ReleaseTableMemory(void* block, size_t bytes) {
-  if (block != nullptr) munmap(block, roundUp(bytes, pageBytes()));
+  if (block == nullptr) return;
+  Promotion& p = promotion();
+  std::unique_lock<std::mutex> hold = holdBetweenSteps(p);
+  for (size_t i = 0; i < p.pending.size(); ++i)
+    if (p.pending[i].base == block) {
+      p.pending.erase(p.pending.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  munmap(block, roundUp(bytes, pageBytes()));
 }
 
-bool TableMemoryUsesHugePages() { return hugePagesWanted(); }
+void PauseTablePromotion() {
+  Promotion& p = promotion();
+  std::unique_lock<std::mutex> hold(p.lock);
+  p.paused = true;  // first, so that the helper takes no further step
+  p.idle.wait(hold, [&] { return !p.stepping; });
+}
 
-#elif defined(_WIN32)
+void ResumeTablePromotion() {
+  Promotion& p = promotion();
+  std::lock_guard<std::mutex> hold(p.lock);
+  p.paused = false;
+  p.wake.notify_one();
+}
 
+void PromoteTablesNow() {
+  Promotion& p = promotion();
+  std::unique_lock<std::mutex> hold = holdBetweenSteps(p);
+  while (!p.pending.empty()) {
+    const PendingBlock& b = p.pending.front();
+    finishStep(p, b.base, p.collapseMissing || collapseStretch(b.base + b.done));
+  }
+}
+
+bool TableMemoryUsesHugePages() { return HUGE_PAGES; }
+
+#else
+
+#if defined(_WIN32)
 void* AllocateTableMemory(size_t bytes) {
   if (bytes == 0) return nullptr;
   return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
@@ -81,15 +219,15 @@ void* AllocateTableMemory(size_t bytes) {
 void ReleaseTableMemory(void* block, size_t) {
   if (block != nullptr) VirtualFree(block, 0, MEM_RELEASE);
 }
-
-bool TableMemoryUsesHugePages() { return false; }
-
 #else
-
 void* AllocateTableMemory(size_t bytes) { return bytes == 0 ? nullptr : std::calloc(bytes, 1); }
 
 void ReleaseTableMemory(void* block, size_t) { std::free(block); }
+#endif
 
+void PauseTablePromotion() {}
+void ResumeTablePromotion() {}
+void PromoteTablesNow() {}
 bool TableMemoryUsesHugePages() { return false; }
 
 #endif

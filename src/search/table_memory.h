@@ -1,5 +1,6 @@
 // Large zeroed blocks for the search tables: on Linux 2 MB-aligned anonymous
-// mappings advised onto transparent huge pages, elsewhere plain allocation.
+// mappings that are moved onto 2 MB pages between searches, elsewhere plain
+// allocation.
 #pragma once
 #include <cstddef>
 
@@ -9,5 +10,15 @@
 void* AllocateTableMemory(size_t bytes);
 // Gives back a block from AllocateTableMemory of the same size (nullptr: no-op).
 void ReleaseTableMemory(void* block, size_t bytes);
-// True when blocks are advised onto huge pages (Linux builds with them on).
+
+// The move onto 2 MB pages runs on a helper thread while no search runs:
+// PauseTablePromotion returns once the helper is idle (at most one 2 MB step
+// later) and keeps it so until ResumeTablePromotion. PromoteTablesNow does
+// all that is left at once, on the caller's thread. No-ops where the tables
+// have no 2 MB pages.
+void PauseTablePromotion();
+void ResumeTablePromotion();
+void PromoteTablesNow();
+// True when this build moves the tables onto 2 MB pages (Linux, unless
+// built with SORVEX_HUGE_PAGES off).
 bool TableMemoryUsesHugePages();
