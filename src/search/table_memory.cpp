@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 #elif defined(_WIN32)
@@ -129,8 +130,13 @@ void addPending(char* block, size_t length) {
   std::lock_guard<std::mutex> hold(p.lock);
   p.pending.push_back({block, length / HUGE_PAGE_BYTES * HUGE_PAGE_BYTES, 0});
   if (!p.started) {
-    p.started = true;
-    std::thread(helperLoop).detach();
+    // Without a helper (no thread to be had) the tables stay on 4 KB pages
+    // and a later block tries again.
+    try {
+      std::thread(helperLoop).detach();
+      p.started = true;
+    } catch (const std::system_error&) {
+    }
   }
   p.wake.notify_one();
 }
