@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds build-win/pbrain-sorvex.exe, a statically linked 64-bit Windows
-# engine, with Debian's MinGW-w64 toolchain; installs the toolchain if missing.
+# Cross-builds build-win/pbrain-sorvex.exe, a statically linked and stripped
+# 64-bit Windows engine, with Debian's MinGW-w64 toolchain; installs the
+# toolchain if missing; checks the imports and prints the size.
 # Usage: scripts/windows-build.sh   (from anywhere; needs root or sudo for apt)
 set -euo pipefail
 
@@ -47,4 +48,16 @@ for dll in $DLLS; do
 done
 [ "$bad" -eq 0 ] || exit 1
 
-echo "== built $EXE ($(stat -c %s "$EXE") bytes)"
+# The link strips the symbols (CMakeLists.txt); a symbol table left in would
+# triple the size. Gomocup takes engines of up to 8 MB.
+if $TRIPLE-nm "$EXE" 2>&1 | grep -qv 'no symbols'; then
+  echo "error: $EXE is not stripped" >&2
+  exit 1
+fi
+SIZE="$(stat -c %s "$EXE")"
+LIMIT=$((8 * 1000 * 1000))
+echo "== built $EXE, stripped: $SIZE bytes ($(awk -v s="$SIZE" 'BEGIN { printf "%.2f", s / 1e6 }') MB of the 8 MB limit)"
+if [ "$SIZE" -ge "$LIMIT" ]; then
+  echo "error: $EXE is over the 8 MB limit" >&2
+  exit 1
+fi
