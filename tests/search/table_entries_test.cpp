@@ -101,6 +101,7 @@ TEST(TableEntries, ConcurrentStoresNeverMixUnderAKnownKey) {
   ThreatSlot hs{};
   std::atomic<bool> stop{false};
   std::atomic<long> mixed{0}, hits{0};
+  std::atomic<int> writing{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < 2; ++t)
     threads.emplace_back([&, t] {
@@ -108,10 +109,12 @@ TEST(TableEntries, ConcurrentStoresNeverMixUnderAKnownKey) {
         const uint64_t key = KEYS[2 * t + (i & 1)];
         SaveTransEntry(ts, TransOf(key));
         SaveThreatEntry(hs, ThreatOf(key));
+        if (i == 0) writing.fetch_add(1);  // the slots now hold a known key
       }
     });
   for (int t = 0; t < 2; ++t)
     threads.emplace_back([&] {
+      while (writing.load() < 2) std::this_thread::yield();
       for (int i = 0; i < 200000; ++i) {
         const TransEntry e = LoadTransEntry(ts);
         const ThreatEntry h = LoadThreatEntry(hs);
