@@ -128,8 +128,11 @@ int TransProbe(int d, int alpha, int beta, int side, int mx[3], int my[3], int w
   const uint64_t key = Board.positionHash;
   const TransBucket& bucket = table[static_cast<uint32_t>(key) & TransIndexMask];
   for (const TransSlot& slot : bucket.entry) {
-    const TransEntry e = LoadTransEntry(slot);
-    if (e.bound == BOUND_NONE || e.key != key) continue;
+    // The key first: most entries are other positions.
+    const TransWords w = ReadTransWords(slot);
+    if (w.key() != key || !w.current()) continue;
+    const TransEntry e = UnpackTransEntry(w);
+    if (e.bound == BOUND_NONE) continue;
     const int upper = fromStored(e.upper, d), lower = fromStored(e.lower, d);
     const bool deep = e.depth >= d;
     const bool upperOk = deep || isWinField(e.upper);

@@ -40,15 +40,23 @@ inline int64_t TransBucketCount = 0;
 inline TransBucket* TransTable[2] = {nullptr, nullptr};
 inline uint64_t TransIndexMask = 0;
 
-// Reads an entry; an entry of an older generation reads as empty (all zero).
-inline TransEntry LoadTransEntry(const TransSlot& s) {
-  const uint64_t w0 = s.word[0].load(std::memory_order_relaxed);
-  const uint64_t w1 = s.word[1].load(std::memory_order_relaxed);
-  const uint64_t w2 = s.word[2].load(std::memory_order_relaxed);
-  const uint64_t w3 = s.word[3].load(std::memory_order_relaxed);
-  if (static_cast<uint16_t>(w2 >> 40) != TableEpoch) return TransEntry{};
+// The four words of an entry as read.
+struct TransWords {
+  uint64_t w0, w1, w2, w3;
+  uint64_t key() const { return w0 ^ w1 ^ w2 ^ w3; }
+  bool current() const { return static_cast<uint16_t>(w2 >> 40) == TableEpoch; }
+};
+
+inline TransWords ReadTransWords(const TransSlot& s) {
+  return {s.word[0].load(std::memory_order_relaxed), s.word[1].load(std::memory_order_relaxed),
+          s.word[2].load(std::memory_order_relaxed), s.word[3].load(std::memory_order_relaxed)};
+}
+
+// Unpacks words of the current generation.
+inline TransEntry UnpackTransEntry(const TransWords& w) {
+  const uint64_t w1 = w.w1, w2 = w.w2, w3 = w.w3;
   TransEntry e;
-  e.key = w0 ^ w1 ^ w2 ^ w3;
+  e.key = w.key();
   e.upper = static_cast<int32_t>(static_cast<uint32_t>(w1));
   e.lower = static_cast<int32_t>(static_cast<uint32_t>(w1 >> 32));
   e.depth = static_cast<int16_t>(static_cast<uint16_t>(w2));
@@ -59,6 +67,12 @@ inline TransEntry LoadTransEntry(const TransSlot& s) {
     e.moves[i][1] = static_cast<int8_t>(static_cast<uint8_t>(w3 >> (16 * i + 8)));
   }
   return e;
+}
+
+// Reads an entry; an entry of an older generation reads as empty (all zero).
+inline TransEntry LoadTransEntry(const TransSlot& s) {
+  const TransWords w = ReadTransWords(s);
+  return w.current() ? UnpackTransEntry(w) : TransEntry{};
 }
 
 // Writes an entry under the current generation.

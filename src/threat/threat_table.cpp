@@ -21,8 +21,9 @@ int ThreatProbe(int attack, int h, int side, uint64_t key, int* mx, int* my) {
   ThreatBucket* bucket = bucketOf(attack, side, static_cast<uint32_t>(key));
   if (bucket == nullptr) return NO_ENTRY;
   for (const ThreatSlot& s : bucket->slot) {
-    const ThreatEntry e = LoadThreatEntry(s);
-    if (e.key != key) continue;
+    const ThreatWords w = ReadThreatWords(s);
+    if (w.key() != key || !w.current()) continue;
+    const ThreatEntry e = UnpackThreatEntry(w);
     *mx = e.moveX;
     *my = e.moveY;
     if (e.value >= MATE_BOUND) return e.value + h;

@@ -43,20 +43,35 @@ inline int32_t TableAge = 0;
 // (ClearTables). Zeroed memory holds generation 0, which is never current.
 inline uint16_t TableEpoch = 1;
 
-// Reads a slot; a slot of an older generation reads as empty (all zero).
-inline ThreatEntry LoadThreatEntry(const ThreatSlot& s) {
-  const uint64_t w0 = s.word[0].load(std::memory_order_relaxed);
-  const uint64_t w1 = s.word[1].load(std::memory_order_relaxed);
-  const uint64_t w2 = s.word[2].load(std::memory_order_relaxed);
-  if (static_cast<uint16_t>(w2 >> 16) != TableEpoch) return ThreatEntry{};
+// The three words of a slot as read.
+struct ThreatWords {
+  uint64_t w0, w1, w2;
+  uint64_t key() const { return w0 ^ w1 ^ w2; }
+  bool current() const { return static_cast<uint16_t>(w2 >> 16) == TableEpoch; }
+};
+
+inline ThreatWords ReadThreatWords(const ThreatSlot& s) {
+  return {s.word[0].load(std::memory_order_relaxed), s.word[1].load(std::memory_order_relaxed),
+          s.word[2].load(std::memory_order_relaxed)};
+}
+
+// Unpacks words of the current generation.
+inline ThreatEntry UnpackThreatEntry(const ThreatWords& w) {
+  const uint64_t w1 = w.w1, w2 = w.w2;
   ThreatEntry e;
-  e.key = w0 ^ w1 ^ w2;
+  e.key = w.key();
   e.value = static_cast<int32_t>(static_cast<uint32_t>(w1));
   e.plyBudget = static_cast<int16_t>(static_cast<uint16_t>(w1 >> 32));
   e.age = static_cast<int16_t>(static_cast<uint16_t>(w1 >> 48));
   e.moveX = static_cast<int8_t>(static_cast<uint8_t>(w2));
   e.moveY = static_cast<int8_t>(static_cast<uint8_t>(w2 >> 8));
   return e;
+}
+
+// Reads a slot; a slot of an older generation reads as empty (all zero).
+inline ThreatEntry LoadThreatEntry(const ThreatSlot& s) {
+  const ThreatWords w = ReadThreatWords(s);
+  return w.current() ? UnpackThreatEntry(w) : ThreatEntry{};
 }
 
 // Writes a slot under the current generation.
