@@ -3,10 +3,9 @@
 // defence against an open three, general points), their scoring and sorting.
 #include "search/move_gen.h"
 
-#include <algorithm>
-
 #include "board/pattern_board.h"
 #include "eval/threat_lists.h"
+#include "move_sort.h"
 #include "rules/forbidden.h"
 #include "search/control.h"
 #include "search/search.h"
@@ -55,8 +54,6 @@ bool ShapePoint(int x, int y) {
   return black >= 2 || white >= 2;
 }
 
-bool ByScore(const MoveEntry& a, const MoveEntry& b) { return a.score < b.score; }
-
 // Stamps and scores the accepted entries, prunes the rest, sorts unless phase 0.
 void ScoreList(NodeState& node) {
   const int side = node.side;
@@ -74,7 +71,7 @@ void ScoreList(NodeState& node) {
     node.taken++;
     m.score = -(Weight(x, y, opp) / 2 + Weight(x, y, side));
   }
-  if (node.phase != 0) std::sort(node.list, node.list + node.count, ByScore);
+  if (node.phase != 0) SortByScore(node.list, node.count);
 }
 
 // Phase 0's list: the table's moves on empty points, in slot order.

@@ -8,13 +8,12 @@
 #include "board/zobrist.h"
 #include "eval/threat_count.h"
 #include "eval/threat_lists.h"
+#include "move_sort.h"
 #include "rules/forbidden.h"
 #include "search/control.h"
 #include "threat/threat_table.h"
 
 namespace {
-
-bool ByScore(const MoveEntry& a, const MoveEntry& b) { return a.score < b.score; }
 
 // Key of the position after side's stone on (x, y), without making it.
 uint64_t ChildKey(int x, int y, int side) { return Board.positionHash ^ zobristKeys[x][y][side - 1]; }
@@ -53,7 +52,7 @@ int DefendFour(MoveEntry* list, int remaining, int side, int ply, int h) {
     ThreatStore(value, h, 1, side, -1, -1);
     return value;
   }
-  std::sort(list, list + n, ByScore);
+  SortByScore(list, n);
   int result = 0;
   for (int j = 0; j < n; j++) {
     const int x = list[j].x, y = list[j].y;
@@ -105,7 +104,7 @@ int AttackWithFours(MoveEntry* list, int remaining, int side, int ply, int h) {
     }
     list[j].score = -(64 * q + wOpp / 2 + w);
   }
-  std::sort(list, list + n, ByScore);
+  SortByScore(list, n);
   for (int j = 0; j < n; j++) {
     if (list[j].score == PRUNED_SCORE) break;  // the rest is pruned too
     const int x = list[j].x, y = list[j].y;
