@@ -3,6 +3,7 @@
 // allocation.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 // Returns `bytes` of zeroed memory, or nullptr when it cannot be had. The
 // memory comes straight from the operating system, so nothing is cleared:
@@ -19,6 +20,8 @@ void ReleaseTableMemory(void* block, size_t bytes);
 void PauseTablePromotion();
 void ResumeTablePromotion();
 void PromoteTablesNow();
+// The machine's physical memory in bytes (0 when unknown).
+uint64_t PhysicalMemoryBytes();
 // True when this build moves the tables onto 2 MB pages (Linux, unless
 // built with SORVEX_HUGE_PAGES off).
 bool TableMemoryUsesHugePages();

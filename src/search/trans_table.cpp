@@ -6,18 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "board/pattern_board.h"
 #include "output.h"
 #include "search/table_memory.h"
@@ -72,20 +60,6 @@ void insertMove(TransEntry& e, Point m) {
 inline void setMove(TransEntry& e, int i, Point m) {
   e.moves[i][0] = static_cast<int8_t>(m.x);
   e.moves[i][1] = static_cast<int8_t>(m.y);
-}
-
-uint64_t physicalMemory() {
-#ifdef _WIN32
-  MEMORYSTATUSEX status;
-  status.dwLength = sizeof status;
-  if (!GlobalMemoryStatusEx(&status)) return 0;
-  return status.ullTotalPhys;
-#else
-  long pages = sysconf(_SC_PHYS_PAGES);
-  long pageSize = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return 0;
-  return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
-#endif
 }
 
 // Frees every sub-table of one table and forgets its size.
@@ -258,7 +232,7 @@ bool ResizeTables(int64_t transCount, int64_t threatCount) {
 
   // Memory is overcommitted on some systems, so an allocation that succeeds
   // can still fail when touched: keep both tables within half of RAM.
-  const uint64_t limit = physicalMemory() / 2;
+  const uint64_t limit = PhysicalMemoryBytes() / 2;
   auto halve = [&] {
     bool progress = false;
     if (threatChanges && threatTry > 1) {
