@@ -56,10 +56,11 @@ void Accept(int v, int* value, Point previous) {
 }
 
 // The win at the root that the root reports without a move: its first five
-// point, else its first open-four point.
+// point, else its first open-four point (marked points left out).
 void PickRootWin(int side) {
   MoveEntry* list = PlyMoveList[0];
-  if (ListFivePoints(list, side) > 0 || ListOpenFourPoints(list, side) > 0)
+  if (KeepEmptyPoints(list, ListFivePoints(list, side)) > 0 ||
+      KeepEmptyPoints(list, ListOpenFourPoints(list, side)) > 0)
     BestMove = {list[0].x, list[0].y};
 }
 

@@ -25,18 +25,23 @@ MoveEntry ShortcutList[PLY_LIST_SIZE];
 // Extra elapsed time charged to the first think that builds the board.
 constexpr int FIRST_BUILD_CHARGE_MS = 200;
 
-// The centre, or the unblocked point nearest to it (first in scan order among
-// equals); (-1, -1) when every point is blocked.
+// Blocked, or marked on the board: the record is empty, so any cell that is
+// not EMPTY holds a mark (or, on a board not yet built, an earlier game's
+// stone, which counts for nothing).
+bool ClosedToOpening(int x, int y) { return IsBlocked(x, y) || Board.cells[x][y] == BLOCKED; }
+
+// The centre, or the open point nearest to it (first in scan order among
+// equals); (-1, -1) when every point is blocked or marked.
 void PickOpeningMove() {
   const int n = BoardSize;
   const int m = n / 2;
   BestMove = {m, m};
-  if (!IsBlocked(m, m)) return;
+  if (!ClosedToOpening(m, m)) return;
   BestMove = NO_POINT;
   int best = 2 * (m + 1);
   for (int x = 0; x < n; x++)
     for (int y = 0; y < n; y++) {
-      if (IsBlocked(x, y)) continue;
+      if (ClosedToOpening(x, y)) continue;
       const int dist = (x > m ? x - m : m - x) + (y > m ? y - m : m - y);
       if (dist < best) {
         best = dist;
@@ -183,10 +188,11 @@ int PickFallbackMove(int side) {
 }
 
 // Black's open four under Renju wins only when its point is allowed; like
-// the search's own test, only the first point is tried.
+// the search's own test, only the first point is tried. Marked points are
+// left out: no stone may go there.
 bool PlayWinningThreat(int side) {
-  if (ListFivePoints(ShortcutList, side) == 0) {
-    if (ListOpenFourPoints(ShortcutList, side) == 0) return false;
+  if (KeepEmptyPoints(ShortcutList, ListFivePoints(ShortcutList, side)) == 0) {
+    if (KeepEmptyPoints(ShortcutList, ListOpenFourPoints(ShortcutList, side)) == 0) return false;
     if (Rule == RULE_RENJU && side == BLACK && IsForbidden(ShortcutList[0].x, ShortcutList[0].y)) return false;
   }
   BestMove = {ShortcutList[0].x, ShortcutList[0].y};
@@ -194,10 +200,11 @@ bool PlayWinningThreat(int side) {
 }
 
 // A block that Renju forbids to Black is no move at all: the search path
-// then answers with a legal move (the position is lost either way).
+// then answers with a legal move (the position is lost either way). A marked
+// five point is no threat to block.
 int BlockForcedFive(int side) {
   if (Board.FivePoints[side - 1].rows != 0) return 0;
-  const int count = ListFivePoints(ShortcutList, Opponent(side));
+  const int count = KeepEmptyPoints(ShortcutList, ListFivePoints(ShortcutList, Opponent(side)));
   if (count == 0) return 0;
   if (Rule == RULE_RENJU && side == BLACK && IsForbidden(ShortcutList[0].x, ShortcutList[0].y)) return 0;
   BestMove = {ShortcutList[0].x, ShortcutList[0].y};

@@ -27,6 +27,13 @@ int ListOpenFourPoints(MoveEntry* out, int side) { return ListPointSet(out, Boar
 int ListThreePoints(MoveEntry* out, int side) { return ListPointSet(out, Board.ThreePoints[side - 1]); }
 int ListHotPoints(MoveEntry* out, int cls, int side) { return ListPointSet(out, Board.HotPoints[side - 1][cls]); }
 
+int KeepEmptyPoints(MoveEntry* list, int n) {
+  int kept = 0;
+  for (int i = 0; i < n; i++)
+    if (Board.cells[list[i].x][list[i].y] == EMPTY) list[kept++] = list[i];
+  return kept;
+}
+
 bool FirstPoint(const PointSet& set, int* x, int* y) {
   if (set.rows == 0) return false;
   const int r = lowestBitIndex(set.rows & (0u - set.rows));

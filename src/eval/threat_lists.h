@@ -17,5 +17,10 @@ int ListOpenFourPoints(MoveEntry* out, int side);
 int ListThreePoints(MoveEntry* out, int side);
 int ListHotPoints(MoveEntry* out, int cls, int side);
 
+// Keeps, in order, the entries of list[0..n) whose cell is EMPTY; returns how
+// many remain. The point sets do not see BLOCKED marks, so a list taken from
+// them may name a marked point, where no stone may go.
+int KeepEmptyPoints(MoveEntry* list, int n);
+
 // First member of a set (smallest x, then y); false when empty.
 bool FirstPoint(const PointSet& set, int* x, int* y);

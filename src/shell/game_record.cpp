@@ -12,6 +12,7 @@
 #include "search/control.h"
 #include "search/search.h"
 #include "shell/protocol.h"
+#include "shell/scan_numbers.h"
 #include "shell/settings.h"
 #include "shell/worker.h"
 
@@ -23,7 +24,19 @@ bool InRecord(int x, int y) {
   return false;
 }
 
-void WriteNewGameLines() {
+// An empty record on an unbuilt board. Nothing of the previous game stays
+// in view: its value, depth and line, which a think that does not search
+// would report again, and its marks, which the cells keep until the board is
+// rebuilt and which the opening move must not take for this game's.
+void BeginNewGame() {
+  BuiltRule = -1;
+  GameRecord.count = 0;
+  LastResult = 0;
+  RootDepth = 0;
+  RootLine[0].score = 0;
+  for (auto& column : Board.cells)
+    for (int32_t& cell : column)
+      if (cell == BLOCKED) cell = EMPTY;
   WriteReply("MESSAGE Sorvex %s :-)", VERSION_TEXT);
   WriteReply("OK");
 }
@@ -39,9 +52,16 @@ void StartWithSize(int32_t width, int32_t height) {
 
 }  // namespace
 
+// A size no board can have: what a number outside the 32-bit range gives.
+constexpr int32_t UNREADABLE_SIZE = -1;
+
 void HandleStart(const char* args) {
-  int width = 0, height = 0;
-  const int n = std::sscanf(args, "%d %d", &width, &height);
+  int32_t size[2];
+  const int n = ScanNumbers(args, "%d %d", size, 2);
+  if (n == SCAN_OUT_OF_RANGE) {
+    StartWithSize(UNREADABLE_SIZE, UNREADABLE_SIZE);
+    return;
+  }
   if (n < 1) {
     // No size given: a new game of the size in force (the default game
     // first if there is none).
@@ -49,16 +69,21 @@ void HandleStart(const char* args) {
     AcceptBoardSize(BoardWidth, BoardHeight);
     return;
   }
-  StartWithSize(width, n == 1 ? width : height);
+  StartWithSize(size[0], n == 1 ? size[0] : size[1]);
 }
 
 void HandleRectStart(const char* args) {
-  int width, height;
-  if (std::sscanf(args, "%d ,%d", &width, &height) != 2) {
+  int32_t size[2];
+  const int n = ScanNumbers(args, "%d ,%d", size, 2);
+  if (n == SCAN_OUT_OF_RANGE) {
+    StartWithSize(UNREADABLE_SIZE, UNREADABLE_SIZE);
+    return;
+  }
+  if (n != 2) {
     WriteReply("ERROR bad RECTSTART parameters");
     return;
   }
-  StartWithSize(width, height);
+  StartWithSize(size[0], size[1]);
 }
 
 void EnsureGame() {
@@ -72,9 +97,7 @@ void AcceptBoardSize(int32_t oldWidth, int32_t oldHeight) {
   // engine without a usable game.
   if (BoardWidth >= 1 && BoardWidth <= MAX_SIZE && BoardWidth == BoardHeight) {
     BoardSize = BoardWidth;
-    BuiltRule = -1;
-    GameRecord.count = 0;
-    WriteNewGameLines();
+    BeginNewGame();
   } else {
     WriteReply("ERROR size of the board");
     BoardWidth = oldWidth;
@@ -82,12 +105,7 @@ void AcceptBoardSize(int32_t oldWidth, int32_t oldHeight) {
   }
 }
 
-void RestartGame() {
-  BuiltRule = -1;
-  GameRecord.count = 0;
-  LastResult = 0;
-  WriteNewGameLines();
-}
+void RestartGame() { BeginNewGame(); }
 
 bool RecordMove(int x, int y, bool own) {
   const int side = (GameRecord.count % 2) + 1;
@@ -127,8 +145,10 @@ void MarkWinningPoint(int x, int y) {
 void ReadBoardLines() {
   for (;;) {
     ReadCommandLine();
-    int x, y, who;
-    if (std::sscanf(LineBuffer, "%d,%d,%d", &x, &y, &who) != 3) break;
+    int32_t v[3];
+    if (ScanNumbers(LineBuffer, "%d,%d,%d", v, 3) != 3) break;
+    const int x = v[0], y = v[1];
+    int who = v[2];
     if (!InRange(x, y)) who = 0;
     if (who == 1)
       RecordMove(x, y, true);
@@ -162,8 +182,9 @@ void ReadBlockLines() {
   for (;;) {
     ReadCommandLine();
     if (EqualsIgnoreCase(LineBuffer, "done")) return;
-    int x, y;
-    if (std::sscanf(LineBuffer, "%d,%d", &x, &y) != 2) continue;
+    int32_t v[2];
+    if (ScanNumbers(LineBuffer, "%d,%d", v, 2) != 2) continue;
+    const int x = v[0], y = v[1];
     if (x < 0 || y < 0 || x >= MAX_SIZE || y >= MAX_SIZE) continue;
     BlockTable[x][y].store(1, std::memory_order_relaxed);
   }

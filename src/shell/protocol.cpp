@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "shell/game_record.h"
+#include "shell/scan_numbers.h"
 #include "shell/settings.h"
 #include "shell/worker.h"
 
@@ -24,13 +25,18 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' ||
 // Ends the process at once with status 0. Every line has been flushed
 // already; no destructor runs, so a worker still searching is not disturbed.
 [[noreturn]] void EndProcess() {
+  if (EndOfSession != nullptr) EndOfSession();
   std::fflush(stdout);
   std::_Exit(0);
 }
 
 // Reads a point argument "x,y"; false when it does not scan or is out of range.
 bool ScanPoint(const char* args, int* x, int* y) {
-  return std::sscanf(args, "%d,%d", x, y) == 2 && InRange(*x, *y);
+  int32_t v[2];
+  if (ScanNumbers(args, "%d,%d", v, 2) != 2) return false;
+  *x = v[0];
+  *y = v[1];
+  return InRange(*x, *y);
 }
 
 void HandleTurn(const char* args) {

@@ -14,6 +14,11 @@ bool ReadLineFrom(FILE* in, char* buf);
 // process with status 0 at end of input.
 void ReadCommandLine();
 
+// When set, END and the end of input call it instead of ending the process.
+// It must not return: a program that drives the command loop itself (a test
+// driver) leaves the loop through it by throwing.
+inline void (*EndOfSession)() = nullptr;
+
 // Returns the argument text when `text` begins with `word` (ASCII case
 // insensitive), whitespace after the word skipped; nullptr otherwise.
 const char* MatchCommand(const char* word, const char* text);

@@ -84,3 +84,8 @@ void RequestShowForbidden() {
   // Idle: only the main thread starts thinks, so the board stays ours.
   ShowForbidden();
 }
+
+void WaitUntilIdle() {
+  std::unique_lock<std::mutex> lock(SignalLock);
+  SignalChanged.wait(lock, [] { return DoneSignal; });
+}

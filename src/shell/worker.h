@@ -18,3 +18,5 @@ void StopAndEnsureGame();
 // sxshowforbid: answered at once when idle, else written by the worker right
 // after the think's move line.
 void RequestShowForbidden();
+// Waits until the worker is idle without asking a running think to stop.
+void WaitUntilIdle();

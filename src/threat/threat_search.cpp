@@ -30,8 +30,8 @@ int DefendFour(MoveEntry* list, int remaining, int side, int ply, int h) {
   int mx, my;
   for (int j = 0; j < n;) {
     const int x = list[j].x, y = list[j].y;
-    if (ForbiddenForBlack(x, y, side)) {
-      list[j] = list[n - 1];  // Black may not block here
+    if (Board.cells[x][y] != EMPTY || ForbiddenForBlack(x, y, side)) {
+      list[j] = list[n - 1];  // a marked point, or Black may not block here
       n--;
       continue;
     }
@@ -47,7 +47,7 @@ int DefendFour(MoveEntry* list, int remaining, int side, int ply, int h) {
   }
   if (n == 0) {
     // With no five point at all the "four" threatens nothing; with every
-    // block forbidden to Black, White completes its five next: a loss.
+    // block forbidden to Black (or marked), the five counts as made next: a loss.
     const int value = listed == 0 ? 0 : ply - (WIN_SCORE + PLY_BUDGET - 2);
     ThreatStore(value, h, 1, side, -1, -1);
     return value;
@@ -77,6 +77,10 @@ int AttackWithFours(MoveEntry* list, int remaining, int side, int ply, int h) {
   int mx, my;
   for (int j = 0; j < n; j++) {
     const int x = list[j].x, y = list[j].y;
+    if (Board.cells[x][y] != EMPTY) {  // a marked point: the lines see it empty, no stone may go there
+      list[j].score = PRUNED_SCORE;
+      continue;
+    }
     const PointInfo& info = Board.pointInfo[x][y];
     const int w = info.ShapeWeightSum[side - 1];
     const int wOpp = info.ShapeWeightSum[opp - 1];

@@ -77,17 +77,19 @@ TEST(OpeningMove, EveryPointBlockedAnswersMinusOneUnrecorded) {
   FreshGame();
 }
 
-TEST(PlayMove, OccupiedChoiceOnABuiltBoardIsRefusedAndNotRecorded) {
+TEST(PlayMove, MarkedCentreOnABuiltBoardIsNeitherChosenNorRecorded) {
   // A built board whose centre holds a BOARD winning-point mark: the opening
-  // rule chooses the centre, which the board refuses.
+  // rule passes over the centre as over a blocked point, and the mark stays.
   FreshGame(15);
   RebuildPatternBoard();
   Board.cells[7][7] = BLOCKED;
   const auto lines = ThinkLines();
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2], "ERROR my move [7,7]");
-  EXPECT_EQ(lines.back(), "7,7");
-  EXPECT_EQ(GameRecord.count, 0);
+  EXPECT_EQ(lines[lines.size() - 2], "MESSAGE ");
+  EXPECT_EQ(lines.back(), "6,7");
+  ASSERT_EQ(GameRecord.count, 1);
+  EXPECT_EQ(Board.cells[6][7], BLACK);
+  EXPECT_EQ(Board.cells[7][7], BLOCKED);
   Board.cells[7][7] = EMPTY;
   FreshGame();
 }

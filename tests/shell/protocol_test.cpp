@@ -228,4 +228,68 @@ TEST(Protocol, ShowForbidden) {
   });
 }
 
+TEST(Protocol, NumbersBeyondThirtyTwoBitsAreRefused) {
+  RunTranscripts({
+      {"START 2^32 + 15", {"START 4294967311", "PLAY 1,1"}, {"ERROR size of the board", HI, "OK", "1,1"}},
+      {"START 15, then a second size past the range", {"START 15", "START 15 4294967311", "PLAY 14,14"},
+       {HI, "OK", "ERROR size of the board", "14,14"}},
+      {"START 2^31 + 15 keeps the 10x10 game", {"START 10", "START 2147483663", "PLAY 9,9", "PLAY 14,14"},
+       {HI, "OK", "ERROR size of the board", "9,9", "ERROR bad coordinates"}},
+      {"START below -2^31", {"START -4294967281"}, {"ERROR size of the board"}},
+      {"RECTSTART past the range", {"RECTSTART 15,4294967311", "RECTSTART 4294967311,15"},
+       {"ERROR size of the board", "ERROR size of the board"}},
+      {"leading zeros are still in range", {"START 0000000000000015", "PLAY 14,14"}, {HI, "OK", "14,14"}},
+      {"TURN 2^32 + 7", {"START 15", "TURN 4294967303,7", "PLAY 7,7"}, {HI, "OK", "ERROR bad coordinates", "7,7"}},
+      {"PLAY -2^32 + 1", {"START 15", "PLAY -4294967295,1", "PLAY 1,-4294967295", "PLAY 1,1"},
+       {HI, "OK", "ERROR bad coordinates", "ERROR bad coordinates", "1,1"}},
+      {"PLAY 2^31", {"START 15", "PLAY 2147483648,0", "PLAY 0,-2147483649"},
+       {HI, "OK", "ERROR bad coordinates", "ERROR bad coordinates"}},
+      {"TAKEBACK past the range", {"START 15", "PLAY 1,1", "TAKEBACK 4294967297,1", "TAKEBACK 1,1"},
+       {HI, "OK", "1,1", "ERROR bad coordinates", "OK"}},
+      // Lost like a line that does not scan: the lines after it are commands.
+      {"BOARD data line past the range", {"START 15", "BOARD", "4294967303,7,1", "7,7,4294967297", "END"},
+       {HI, "OK", "ERROR x,y,who or DONE expected after BOARD", "UNKNOWN command", MOVE}},
+      {"sxboard data line past the range", {"START 15", "sxboard", "7,4294967303,2", "done", "PLAY 7,7"},
+       {HI, "OK", "ERROR x,y,who or DONE expected after BOARD", "UNKNOWN command", "7,7"}},
+      {"sxblock line past the range is ignored",
+       {"START 15", "sxblock", "4294967303,7", "7,4294967303", "done", "BEGIN", "END"}, {HI, "OK", "7,7"}},
+  });
+}
+
+// What the think of BEGIN writes after the last new game of the script.
+std::vector<std::string> OpeningAfter(std::vector<std::string> input) {
+  input.insert(input.end(), {"BEGIN", "END"});
+  const std::vector<std::string> out = RunScript(input);
+  const auto last = std::find(out.rbegin(), out.rend(), HI);
+  return std::vector<std::string>(last.base(), out.end());
+}
+
+TEST(Protocol, NewGameForgetsThePreviousLineAndValue) {
+  struct Case {
+    const char* newGame;
+    std::vector<std::string> earlierGame;  // searched, with a line
+    std::vector<std::string> freshStart;   // what a fresh process needs first
+  };
+  const Case cases[] = {
+      {"START 5", {"START 20", "BEGIN", "TURN 10,11"}, {}},
+      {"RECTSTART 5,5", {"START 20", "BEGIN", "TURN 10,11"}, {}},
+      {"RESTART", {"START 5", "BEGIN", "TURN 1,1"}, {"START 5"}},
+  };
+  for (const char* detail : {"INFO show_detail 0", "INFO show_detail 1"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(detail) + ", " + c.newGame);
+      std::vector<std::string> earlier = {detail, "INFO timeout_turn 100"};
+      std::vector<std::string> fresh = earlier;
+      earlier.insert(earlier.end(), c.earlierGame.begin(), c.earlierGame.end());
+      earlier.push_back(c.newGame);
+      fresh.insert(fresh.end(), c.freshStart.begin(), c.freshStart.end());
+      fresh.push_back(c.newGame);
+      const auto expected = OpeningAfter(fresh);
+      EXPECT_EQ(OpeningAfter(earlier), expected);
+      ASSERT_FALSE(expected.empty());
+      EXPECT_EQ(expected.back(), "2,2");
+    }
+  }
+}
+
 }  // namespace

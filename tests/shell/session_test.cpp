@@ -147,6 +147,33 @@ TEST(Session, ShowForbiddenDuringAThinkComesAfterTheMove) {
   ExpectCleanEnd(engine);
 }
 
+TEST(Session, BoardMarkOutlastsTheSearches) {
+  // A mark beside White's stones of row 11, met by the threat search and the
+  // shortcuts of the thinks that follow; it must still be a mark afterwards.
+  EngineProcess engine;
+  ASSERT_TRUE(engine.Start());
+  engine.SendLine("INFO max_depth 1");
+  engine.SendLine("START 15");
+  ExpectNewGame(engine);
+  engine.SendLine("TURN 10,2");
+  EXPECT_TRUE(IsMoveLine(NextReply(engine)));
+  engine.SendLine("INFO max_depth 3");
+  for (const char* line : {"BOARD", "11,4,2", "11,8,3", "11,6,1", "10,8,2", "11,9,2", "12,4,2", "done"})
+    engine.SendLine(line);
+  std::string reply = NextReply(engine);
+  EXPECT_TRUE(IsMoveLine(reply)) << reply;
+  EXPECT_NE(reply, "11,8");
+  engine.SendLine("INFO max_depth 1");
+  engine.SendLine("TURN 9,10");
+  reply = NextReply(engine);
+  EXPECT_TRUE(IsMoveLine(reply)) << reply;
+  EXPECT_NE(reply, "11,8");
+  engine.SendLine("PLAY 11,8");
+  EXPECT_EQ(NextReply(engine), "ERROR my move [11,8]");
+  EXPECT_EQ(NextReply(engine), "11,8");
+  ExpectCleanEnd(engine);
+}
+
 TEST(Harness, MoveLinesAndAnalysisFilter) {
   for (const char* yes : {"7,7", "0,0", "-1,-1", "10,19", "123,4"}) EXPECT_TRUE(IsMoveLine(yes)) << yes;
   for (const char* no : {"", "7", "7,", ",7", "7,7 ", " 7,7", "a,b", "7;7", "7,7,1", "OK"})
