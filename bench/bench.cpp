@@ -1,68 +1,27 @@
 // bench: searches a fixed set of positions (openings, middle games, tactics;
 // all three rules) to a fixed node budget with no time limit, and prints the
 // move and node count of each, the total node count (a signature that
-// changes only when the search changes) and the speed.
+// changes only when the search changes) and the speed, by the wall clock
+// and by the process CPU time (steadier on a busy machine).
 // Usage: bench [max_node] [threads] [depth]
 //   max_node in units of 1024 nodes of all threads (default 1000), threads
 //   1..64 (default 1); a depth searches every position to that depth with no
 //   node limit instead.
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "board/pattern_board.h"
 #include "driver/deepen.h"
+#include "driver/table_setup.h"
 #include "driver/think.h"
+#include "positions.h"
 #include "search/control.h"
 #include "search/parallel.h"
+#include "search/table_memory.h"
 #include "shell/game_record.h"
 #include "shell/settings.h"
-
-namespace {
-
-struct BenchPosition {
-  const char* name;
-  int size;
-  int rule;           // value of INFO rule
-  const char* moves;  // "x,y x,y ...", Black first
-};
-
-constexpr BenchPosition POSITIONS[] = {
-    {"freestyle opening", 15, 0, "7,7 8,8 7,9"},
-    {"freestyle early", 15, 0, "7,7 8,7 8,8 6,6 9,9 10,10 6,8 9,7"},
-    {"freestyle middle", 15, 0, "7,7 8,8 8,10 9,6 9,8 10,4 6,9 7,10 4,8 5,9 5,6 6,7"},
-    {"freestyle late", 15, 0, "7,7 8,8 8,10 9,6 9,8 10,4 6,9 7,10 4,8 5,9 5,6 6,7 10,6 7,5 6,4 8,3 10,5 11,7 9,3 10,9"},
-    {"freestyle tactical", 15, 0, "7,7 8,8 8,10 9,6 9,8 10,4 6,9 7,10 4,8 5,9 5,6 6,7 10,6 7,5 6,4 8,3"},
-    {"freestyle 20x20", 20, 0, "10,10 9,11 11,11 9,9 10,12 12,10 11,9 9,10"},
-    {"standard opening", 15, 1, "7,7 8,6 8,8"},
-    {"standard middle", 15, 1, "7,7 8,7 9,9 6,6 10,11 5,8 6,10 7,9 4,9 10,8 5,7 4,5"},
-    {"standard late", 15, 1, "7,7 8,7 9,9 6,6 10,11 5,8 6,10 7,9 4,9 10,8 5,7 4,5 6,5 7,4 3,6 9,5 9,6 5,3 4,4"},
-    {"renju opening", 15, 4, "10,8 10,7 11,7 10,6 12,5"},
-    {"renju middle", 15, 4, "7,7 8,7 8,8 6,6 9,9 10,10 6,8 9,7 7,9 5,7 6,9"},
-    {"renju tactical", 15, 4, "7,7 7,8 8,8 6,6 9,9 10,10 8,6 9,7 6,8 5,9 8,9 8,10"},
-    {"renju white attack", 15, 4, "7,7 8,8 7,9 9,9 6,10 10,10 8,6 9,10 9,7 9,8"},
-    {"renju late", 15, 4, "9,12 7,12 8,13 4,12 8,12 6,11 8,11 8,10 7,10 10,13 10,11 11,10 9,11 11,11 9,10 9,9"},
-};
-
-// Reads "x,y x,y ..." into the game record; false on a bad or repeated point.
-bool LoadMoves(const char* text, int size) {
-  GameRecord.count = 0;
-  const char* p = text;
-  while (*p) {
-    int x, y, used = 0;
-    if (std::sscanf(p, " %d,%d%n", &x, &y, &used) != 2) break;
-    p += used;
-    if (x < 0 || y < 0 || x >= size || y >= size) return false;
-    for (int i = 0; i < GameRecord.count; i++)
-      if (GameRecord.move[i].x == x && GameRecord.move[i].y == y) return false;
-    const int side = (GameRecord.count % 2) + 1;
-    GameRecord.move[GameRecord.count++] = {x, y, side};
-  }
-  return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const int maxNode = argc > 1 ? std::atoi(argv[1]) : 1000;
@@ -76,10 +35,15 @@ int main(int argc, char** argv) {
   Settings.show_detail.store(0);  // no analysis lines from the searches
   ClearBlockTable();
 
+  // Tables at the engine's default size, moved onto 2 MB pages before the
+  // first position (a playing engine does that between its moves).
+  SetUpTables(Get(Settings.hash_size), Get(Settings.max_memory), Get(Settings.thread_num));
+  PromoteTablesNow();
+
   std::printf("%-20s %-5s %7s %12s %8s %7s\n", "position", "depth", "move", "nodes", "ms", "value");
   unsigned long long totalNodes = 0;
   long long totalMs = 0;
-  const std::clock_t cpuStart = std::clock();
+  double cpuSeconds = 0;
   for (const BenchPosition& pos : POSITIONS) {
     BoardWidth = BoardHeight = BoardSize = pos.size;
     Settings.rule.store(pos.rule);
@@ -96,7 +60,9 @@ int main(int argc, char** argv) {
     TimeBudget = 1000000000;
     const int fallback = PrepareSearch(side);
     const int64_t start = NowMs();
+    const std::clock_t cpuStart = std::clock();
     DeepenSearch(side, fallback);
+    cpuSeconds += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const int64_t ms = NowMs() - start;
 
     totalNodes += NodeCounter;
@@ -108,9 +74,7 @@ int main(int argc, char** argv) {
   }
   std::printf("total nodes: %llu\n", totalNodes);
   std::printf("nodes/s: %llu\n", totalMs > 0 ? totalNodes * 1000ull / static_cast<unsigned long long>(totalMs) : 0ull);
-  // Process CPU time, all search threads together.
-  const double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-  std::printf("threads: %d  time: %lld ms  cpu: %.0f ms  nodes per cpu second: %.0f\n", SearchThreads(),
-              totalMs, 1000 * cpuSeconds, cpuSeconds > 0 ? static_cast<double>(totalNodes) / cpuSeconds : 0.0);
+  std::printf("nodes/s cpu: %llu\n", cpuSeconds > 0 ? static_cast<unsigned long long>(totalNodes / cpuSeconds) : 0ull);
+  std::printf("threads: %d  time: %lld ms  cpu: %.0f ms\n", SearchThreads(), totalMs, 1000 * cpuSeconds);
   return 0;
 }

@@ -8,34 +8,46 @@ namespace board_detail {
 
 namespace {
 
-inline bool isOwn(int x, int y, int side) { return onBoard(x, y) && Board.cells[x][y] == side; }
+inline bool isOwn(const PatternBoard& b, int x, int y, int side) { return onBoard(x, y) && b.cells[x][y] == side; }
+
+// What the stored five or open four `shape` of side at flat point p in
+// direction d really is, judged by the cells farther out.
+int correctedShape(const PatternBoard& b, int p, int d, int side, int shape) {
+  const int qx = p / MAX_SIZE, qy = p % MAX_SIZE;
+  const int dx = DX[d], dy = DY[d];
+  if (shape == SHAPE_FIVE) {
+    bool upperSix = !isOwn(b, qx - dx, qy - dy, side) && isOwn(b, qx + 5 * dx, qy + 5 * dy, side);
+    bool lowerSix = !isOwn(b, qx + dx, qy + dy, side) && isOwn(b, qx - 5 * dx, qy - 5 * dy, side);
+    if (upperSix || lowerSix) return SHAPE_OVERLINE;
+  } else if (shape == SHAPE_OPEN_FOUR) {
+    // Walk to the completion point at each end and look one step beyond it.
+    int k = 1;
+    while (isOwn(b, qx + k * dx, qy + k * dy, side)) ++k;
+    bool upperSix = isOwn(b, qx + (k + 1) * dx, qy + (k + 1) * dy, side);
+    k = 1;
+    while (isOwn(b, qx - k * dx, qy - k * dy, side)) ++k;
+    bool lowerSix = isOwn(b, qx - (k + 1) * dx, qy - (k + 1) * dy, side);
+    if (upperSix || lowerSix) return SHAPE_FOUR;
+  }
+  return shape;
+}
 
 }  // namespace
 
 template <bool Hot>
-void correctShape(int qx, int qy, int d, int side) {
-  const int dx = DX[d], dy = DY[d];
+void correctShape(PatternBoard& b, TotalsDelta& totals, int p, int d, int side) {
   const int s = side - 1;
-  const int shape = Board.lineShape[d][qx][qy].shape[s];
-  if (shape == SHAPE_FIVE) {
-    bool upperSix = !isOwn(qx - dx, qy - dy, side) && isOwn(qx + 5 * dx, qy + 5 * dy, side);
-    bool lowerSix = !isOwn(qx + dx, qy + dy, side) && isOwn(qx - 5 * dx, qy - 5 * dy, side);
-    if (upperSix || lowerSix)
-      changeShape<Hot>(qx, qy, s, d, SHAPE_OVERLINE, Board.lineShape[d][qx][qy].freeSpace[s]);
-  } else if (shape == SHAPE_OPEN_FOUR) {
-    // Walk to the completion point at each end and look one step beyond it.
-    int k = 1;
-    while (isOwn(qx + k * dx, qy + k * dy, side)) ++k;
-    bool upperSix = isOwn(qx + (k + 1) * dx, qy + (k + 1) * dy, side);
-    k = 1;
-    while (isOwn(qx - k * dx, qy - k * dy, side)) ++k;
-    bool lowerSix = isOwn(qx - (k + 1) * dx, qy - (k + 1) * dy, side);
-    if (upperSix || lowerSix)
-      changeShape<Hot>(qx, qy, s, d, SHAPE_FOUR, Board.lineShape[d][qx][qy].freeSpace[s]);
-  }
+  const LineShape& stored = shapesOf(b, d)[p];
+  const int shape = correctedShape(b, p, d, side, stored.shape[s]);
+  if (shape != stored.shape[s]) changeShape<Hot>(b, totals, p, s, d, shape, stored.freeSpace[s]);
 }
 
-template void correctShape<true>(int, int, int, int);
-template void correctShape<false>(int, int, int, int);
+void correctBlackShape(PatternBoard& b, int p, int d) {
+  LineShape& stored = shapesOf(b, d)[p];
+  stored.shape[0] = static_cast<int16_t>(correctedShape(b, p, d, BLACK, stored.shape[0]));
+}
+
+template void correctShape<true>(PatternBoard&, TotalsDelta&, int, int, int);
+template void correctShape<false>(PatternBoard&, TotalsDelta&, int, int, int);
 
 }  // namespace board_detail

@@ -1,38 +1,64 @@
 // Incremental make and unmake: one cell and four line words change, then the
 // points within halfWindow along each line are re-classified and every
-// derived value is patched by the difference.
+// derived value is patched by the difference. The code is specialised by
+// rule and direction; the table entries of all four lines are fetched before
+// any patching so that their loads overlap.
+#include <cstddef>
+
 #include "board/update.h"
 #include "board/zobrist.h"
 
 using namespace board_detail;
 
-namespace {
+namespace board_detail {
 
-// Re-evaluates the points of one line within halfWindow of position pos.
+// The four threat sets of a side lie two PointSets apart, in SET_* order.
+static_assert(offsetof(PatternBoard, OpenFourPoints) == offsetof(PatternBoard, FivePoints) + 2 * sizeof(PointSet) &&
+                  offsetof(PatternBoard, FourPoints) == offsetof(PatternBoard, FivePoints) + 4 * sizeof(PointSet) &&
+                  offsetof(PatternBoard, ThreePoints) == offsetof(PatternBoard, FivePoints) + 6 * sizeof(PointSet),
+              "threat sets out of order");
+
 template <bool Hot>
-void reevaluateLine(uint64_t word, int x, int y, int d, int pos, int length) {
-  constexpr int MAX_HALF_WINDOW = 5;
-  const int h = halfWindow < MAX_HALF_WINDOW ? halfWindow : MAX_HALF_WINDOW;
-  const int lo = pos < h ? -pos : -h;
-  const int hi = length - 1 - pos < h ? length - 1 - pos : h;
-  const int rule = Rule;
-  const int dx = DX[d], dy = DY[d];
-  // Fetch all table entries first so that their loads overlap.
-  uint16_t entries[2 * MAX_HALF_WINDOW + 1];
-  uint64_t shifted = word >> (2 * (pos + lo));
-  for (int i = 0; i <= hi - lo; ++i, shifted >>= 2) entries[i] = packedLineTable[shifted & 0x3ffff];
-  for (int t = lo; t <= hi; ++t) {
-    const int qx = x + t * dx, qy = y + t * dy;
-    const uint16_t e = entries[t - lo];
-    LineShape& stored = Board.lineShape[d][qx][qy];
-    if (packedShape(e, 0) != stored.shape[0]) changeShape<Hot>(qx, qy, 0, d, packedShape(e, 0), packedFreeSpace(e, 0));
-    if (rule != RULE_FREESTYLE && (stored.shape[0] == SHAPE_FIVE || stored.shape[0] == SHAPE_OPEN_FOUR))
-      correctShape<Hot>(qx, qy, d, BLACK);
-    if (packedShape(e, 1) != stored.shape[1]) changeShape<Hot>(qx, qy, 1, d, packedShape(e, 1), packedFreeSpace(e, 1));
-    if (rule == RULE_STANDARD && (stored.shape[1] == SHAPE_FIVE || stored.shape[1] == SHAPE_OPEN_FOUR))
-      correctShape<Hot>(qx, qy, d, WHITE);
+void changeSets(PatternBoard& b, int p, int s, int d, int oldShape, int shape, int oldWeight, int newWeight) {
+  const int qx = p / MAX_SIZE, qy = p - qx * MAX_SIZE;
+  const int oldKind = SET_OF_SHAPE[oldShape], newKind = SET_OF_SHAPE[shape];
+  PointSet* const sets = &b.FivePoints[s];
+  if (oldKind != newKind) {
+    if (oldKind >= 0) {
+      int32_t& dirs = (&b.PointDirections[oldKind][s][0][0])[p];
+      if ((dirs &= ~(1 << d)) == 0) setErase(sets[2 * oldKind], qx, qy);
+    }
+    if (newKind >= 0) {
+      (&b.PointDirections[newKind][s][0][0])[p] |= 1 << d;
+      setInsert(sets[2 * newKind], qx, qy);
+    }
+  }
+  if (Hot) {
+    const int oldLevel = (oldWeight >= HOT_WEIGHT) + (oldWeight >= HOT_STRONG_WEIGHT);
+    const int newLevel = (newWeight >= HOT_WEIGHT) + (newWeight >= HOT_STRONG_WEIGHT);
+    if (oldLevel != newLevel) {
+      if (oldLevel > 0) setErase(b.HotPoints[s][oldLevel - 1], qx, qy);
+      if (newLevel > 0) setInsert(b.HotPoints[s][newLevel - 1], qx, qy);
+    }
   }
 }
+
+template void changeSets<true>(PatternBoard&, int, int, int, int, int, int, int);
+template void changeSets<false>(PatternBoard&, int, int, int, int, int, int, int);
+
+}  // namespace board_detail
+
+namespace {
+
+constexpr int MAX_HALF_WINDOW = 5;
+constexpr int MAX_VISITS = 2 * MAX_HALF_WINDOW + 1;
+
+// The visited stretch of one line: its table entries and first flat point.
+struct LineVisit {
+  uint16_t entries[MAX_VISITS];
+  int count;
+  int first;
+};
 
 inline uint64_t withCell(uint64_t word, int pos, int cell) {
   const int shift = 2 * pos + 8;
@@ -41,50 +67,107 @@ inline uint64_t withCell(uint64_t word, int pos, int cell) {
 
 inline int diagonalLength(int k, int n) { return (k < 2 * n - 2 - k ? k : 2 * n - 2 - k) + 1; }
 
+// Puts cell on position pos of a line word, then fetches the entries of the
+// points within h of pos; p is the flat index of the changed point.
+BOARD_INLINE void fetchLine(uint64_t& word, int pos, int length, int cell, int h, int p, int step, LineVisit& v) {
+  word = withCell(word, pos, cell);
+  const int lo = pos < h ? -pos : -h;
+  const int hi = length - 1 - pos < h ? length - 1 - pos : h;
+  v.count = hi - lo + 1;
+  v.first = p + lo * step;
+  uint64_t shifted = word >> (2 * (pos + lo));
+  for (int i = 0; i < v.count; ++i, shifted >>= 2) v.entries[i] = packedLineTable[shifted & 0x3ffff];
+}
+
+// Puts cell on (x, y) and in its four line words, and fetches the entries of
+// the points each line re-classifies.
+BOARD_INLINE void fetchLines(PatternBoard& b, int x, int y, int cell, LineVisit v[4]) {
+  const int n = BoardSize;
+  const int h = halfWindow < MAX_HALF_WINDOW ? halfWindow : MAX_HALF_WINDOW;
+  const int p = x * MAX_SIZE + y;
+  b.cells[x][y] = cell;
+  const int anti = x + y, diag = x - y + n - 1;
+  fetchLine(b.rowLine[x], y, n, cell, h, p, STEP[0], v[0]);
+  fetchLine(b.colLine[y], x, n, cell, h, p, STEP[1], v[1]);
+  fetchLine(b.antiLine[anti], antiPos[x][y], diagonalLength(anti, n), cell, h, p, STEP[2], v[2]);
+  fetchLine(b.diagLine[diag], diagPos[x][y], diagonalLength(diag, n), cell, h, p, STEP[3], v[3]);
+}
+
+// Patches the visited points of direction D from their fetched entries.
+template <int R, int D, bool Hot>
+BOARD_INLINE void patchLine(PatternBoard& b, TotalsDelta& totals, const LineVisit& v) {
+  LineShape* const shapes = shapesOf(b, D);
+  int p = v.first;
+  for (int i = 0; i < v.count; ++i, p += STEP[D]) {
+    const uint16_t e = v.entries[i];
+    const LineShape& stored = shapes[p];
+    const int black = packedShape(e, 0), white = packedShape(e, 1);
+    if (black != stored.shape[0]) changeShape<Hot>(b, totals, p, 0, D, black, packedFreeSpace(e, 0));
+    if (R != RULE_FREESTYLE && (black == SHAPE_FIVE || black == SHAPE_OPEN_FOUR))
+      correctShape<Hot>(b, totals, p, D, BLACK);
+    if (white != stored.shape[1]) changeShape<Hot>(b, totals, p, 1, D, white, packedFreeSpace(e, 1));
+    if (R == RULE_STANDARD && (white == SHAPE_FIVE || white == SHAPE_OPEN_FOUR))
+      correctShape<Hot>(b, totals, p, D, WHITE);
+  }
+}
+
 // Puts cell (EMPTY or a side) on (x, y) and updates everything; `side` is the
 // stone's colour, whose key enters or leaves the hash.
+template <int R, bool Hot>
+void changeCell(PatternBoard& b, int x, int y, int cell, int side) {
+  LineVisit v[4];
+  fetchLines(b, x, y, cell, v);
+  TotalsDelta totals{{0, 0}, {0, 0}};
+  patchLine<R, 0, Hot>(b, totals, v[0]);
+  patchLine<R, 1, Hot>(b, totals, v[1]);
+  patchLine<R, 2, Hot>(b, totals, v[2]);
+  patchLine<R, 3, Hot>(b, totals, v[3]);
+  b.PointValueTotal[0] += totals.value[0];
+  b.PointValueTotal[1] += totals.value[1];
+  b.FreeSpaceTotal[0] += totals.space[0];
+  b.FreeSpaceTotal[1] += totals.space[1];
+
+  b.positionHash ^= zobristKeys[x][y][side - 1];
+}
+
+// Puts cell on (x, y) and brings only the cells, the line words and Black's
+// line shapes (with the Renju corrections) up to date, free space and all
+// else left as they were.
+void changeBlackShapes(PatternBoard& b, int x, int y, int cell) {
+  LineVisit v[4];
+  fetchLines(b, x, y, cell, v);
+  for (int d = 0; d < 4; ++d) {
+    LineShape* const shapes = shapesOf(b, d);
+    int q = v[d].first;
+    for (int i = 0; i < v[d].count; ++i, q += STEP[d]) {
+      const int black = packedShape(v[d].entries[i], 0);
+      shapes[q].shape[0] = static_cast<int16_t>(black);
+      if (black == SHAPE_FIVE || black == SHAPE_OPEN_FOUR) correctBlackShape(b, q, d);
+    }
+  }
+}
+
 template <bool Hot>
-void changeCell(int x, int y, int cell, int side) {
-  const int n = BoardSize;
-  Board.cells[x][y] = cell;
-
-  uint64_t& row = Board.rowLine[x];
-  row = withCell(row, y, cell);
-  reevaluateLine<Hot>(row, x, y, 0, y, n);
-
-  uint64_t& col = Board.colLine[y];
-  col = withCell(col, x, cell);
-  reevaluateLine<Hot>(col, x, y, 1, x, n);
-
-  const int anti = x + y;
-  uint64_t& antiWord = Board.antiLine[anti];
-  antiWord = withCell(antiWord, antiPos[x][y], cell);
-  reevaluateLine<Hot>(antiWord, x, y, 2, antiPos[x][y], diagonalLength(anti, n));
-
-  const int diag = x - y + n - 1;
-  uint64_t& diagWord = Board.diagLine[diag];
-  diagWord = withCell(diagWord, diagPos[x][y], cell);
-  reevaluateLine<Hot>(diagWord, x, y, 3, diagPos[x][y], diagonalLength(diag, n));
-
-  Board.positionHash ^= zobristKeys[x][y][side - 1];
+inline void changeCellFor(int x, int y, int cell, int side) {
+  PatternBoard& b = Board;
+  switch (Rule) {
+    case RULE_FREESTYLE: changeCell<RULE_FREESTYLE, Hot>(b, x, y, cell, side); break;
+    case RULE_STANDARD: changeCell<RULE_STANDARD, true>(b, x, y, cell, side); break;
+    default: changeCell<RULE_RENJU, true>(b, x, y, cell, side); break;
+  }
 }
 
 }  // namespace
 
-void makeMove(int x, int y, int side) { changeCell<true>(x, y, side, side); }
+void makeMove(int x, int y, int side) { changeCellFor<true>(x, y, side, side); }
 
-void unmakeMove(int x, int y, int side) { changeCell<true>(x, y, EMPTY, side); }
+void unmakeMove(int x, int y, int side) { changeCellFor<true>(x, y, EMPTY, side); }
 
-void makeMoveLight(int x, int y, int side) {
-  if (Rule == RULE_FREESTYLE)
-    changeCell<false>(x, y, side, side);
-  else
-    changeCell<true>(x, y, side, side);
-}
+// Under freestyle the light pair leaves the hot points untouched.
+void makeMoveLight(int x, int y, int side) { changeCellFor<false>(x, y, side, side); }
 
-void unmakeMoveLight(int x, int y, int side) {
-  if (Rule == RULE_FREESTYLE)
-    changeCell<false>(x, y, EMPTY, side);
-  else
-    changeCell<true>(x, y, EMPTY, side);
-}
+void unmakeMoveLight(int x, int y, int side) { changeCellFor<false>(x, y, EMPTY, side); }
+
+void makeMoveBlackShapes(int x, int y) { changeBlackShapes(Board, x, y, BLACK); }
+
+void unmakeMoveBlackShapes(int x, int y) { changeBlackShapes(Board, x, y, EMPTY); }

@@ -46,6 +46,7 @@ void buildStaticTables() {
 }
 
 void resetBoard() {
+  ++BoardResetCount;
   const int n = BoardSize;
   for (auto& column : Board.cells)
     for (int32_t& c : column) c = EMPTY;
@@ -85,7 +86,9 @@ void resetBoard() {
           weight += shape[d];
           free += space[d];
         }
-        int16_t combo = static_cast<int16_t>(comboTable[s][comboIndex(shape[0], shape[1], shape[2], shape[3])] + weight);
+        const int index = comboIndex(shape[0], shape[1], shape[2], shape[3]);
+        int16_t combo = static_cast<int16_t>(comboTable[s][index] + weight);
+        info.ComboIndex[s] = static_cast<uint16_t>(index);
         info.ShapeWeightSum[s] = static_cast<int16_t>(weight);
         info.FreeSpaceSum[s] = static_cast<int16_t>(free);
         info.PointValue[s] = static_cast<int16_t>(free * combo / 32);

@@ -11,6 +11,9 @@ struct PointInfo {
   int16_t ShapeWeightSum[2];
   int16_t FreeSpaceSum[2];
   int16_t PointValue[2];
+  // comboIndex of the point's four stored shapes, per side, kept in step with
+  // lineShape so that make and unmake need not gather the four shapes.
+  uint16_t ComboIndex[2];
 };
 
 // Two-level bitset: bit x of rows is set exactly when cols[x] is not 0.
@@ -64,14 +67,26 @@ inline uint8_t popCountTable[32769];
 // Builds lineTable, comboTable, zobristKeys, antiPos/diagPos and the bit tables
 // for the current BoardSize and Rule.
 void buildStaticTables();
-// Brings the board to the empty board of size BoardSize (board members only).
+// Brings the board to the empty board of size BoardSize (board members only)
+// and counts the reset in BoardResetCount.
 void resetBoard();
+// Resets so far: whoever keeps knowledge of earlier positions (the search
+// tables) compares it with the count it last saw.
+inline uint32_t BoardResetCount = 0;
 
 void makeMove(int x, int y, int side);
 void unmakeMove(int x, int y, int side);
 // As above, but under freestyle the HotPoints are left untouched.
 void makeMoveLight(int x, int y, int side);
 void unmakeMoveLight(int x, int y, int side);
+
+// Black stone on (x, y) and its removal for the forbidden-point test under
+// Renju, which reads only cells and Black's line shapes: those and the line
+// words are brought up to date and nothing else is touched. The caller puts
+// back the shapes of the points within halfWindow after the removal (a pair
+// may leave a shape's free space or a corrected shape different).
+void makeMoveBlackShapes(int x, int y);
+void unmakeMoveBlackShapes(int x, int y);
 
 // Index of the single set bit of v (v = 2^i, 0 <= i <= 30).
 inline int lowestBitIndex(uint32_t v) {

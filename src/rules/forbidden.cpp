@@ -3,8 +3,6 @@
 // recursively on the position with the tested stone placed.
 #include "rules/forbidden.h"
 
-#include <cstring>
-
 #include "board/pattern_board.h"
 
 namespace {
@@ -40,10 +38,11 @@ bool LineDoubleFourPossible(int x, int y, int d) {
   return BlackCode(d, ax, ay) >= SHAPE_FOUR && BlackCode(d, bx, by) >= SHAPE_FOUR;
 }
 
-// The per-point values a make and unmake of one stone can touch. A make and
-// its unmake restore the line words but may refresh stale free space and
-// clear reset shapes of stone-free lines, so the test puts these back by hand
-// to leave the board exactly as it found it.
+// The line shapes the test's make and unmake of one stone can touch. The
+// pair keeps only cells, line words and Black's shapes and restores the line
+// words, but may leave a shape's free space or a corrected shape different,
+// so the test puts these back by hand to leave the board exactly as it found
+// it. Nothing else is touched.
 constexpr int MAX_TOUCHED = 4 * (2 * 5 + 1);
 
 struct Snapshot {
@@ -52,13 +51,11 @@ struct Snapshot {
   int8_t px[MAX_TOUCHED];
   int8_t py[MAX_TOUCHED];
   LineShape shape[MAX_TOUCHED];
-  PointInfo info[MAX_TOUCHED];
-  int32_t pointValueTotal[2];
-  int32_t freeSpaceTotal[2];
   int32_t cell;
 };
 
 void TakeSnapshot(int x, int y, Snapshot* s) {
+  const PatternBoard& b = Board;
   const int h = halfWindow;
   int c = 0;
   for (int d = 0; d < 4; ++d) {
@@ -69,26 +66,19 @@ void TakeSnapshot(int x, int y, Snapshot* s) {
       s->dir[c] = static_cast<int8_t>(d);
       s->px[c] = static_cast<int8_t>(qx);
       s->py[c] = static_cast<int8_t>(qy);
-      s->shape[c] = Board.lineShape[d][qx][qy];
-      s->info[c] = Board.pointInfo[qx][qy];
+      s->shape[c] = b.lineShape[d][qx][qy];
       ++c;
     }
   }
   s->count = c;
-  std::memcpy(s->pointValueTotal, Board.PointValueTotal, sizeof s->pointValueTotal);
-  std::memcpy(s->freeSpaceTotal, Board.FreeSpaceTotal, sizeof s->freeSpaceTotal);
-  s->cell = Board.cells[x][y];
+  s->cell = b.cells[x][y];
 }
 
 void RestoreSnapshot(int x, int y, const Snapshot& s) {
-  for (int i = 0; i < s.count; ++i) {
-    Board.lineShape[s.dir[i]][s.px[i]][s.py[i]] = s.shape[i];
-    Board.pointInfo[s.px[i]][s.py[i]] = s.info[i];
-  }
-  std::memcpy(Board.PointValueTotal, s.pointValueTotal, sizeof s.pointValueTotal);
-  std::memcpy(Board.FreeSpaceTotal, s.freeSpaceTotal, sizeof s.freeSpaceTotal);
+  PatternBoard& b = Board;
+  for (int i = 0; i < s.count; ++i) b.lineShape[s.dir[i]][s.px[i]][s.py[i]] = s.shape[i];
   // A BLOCKED mark reads as empty to the lines; unmake would leave EMPTY.
-  Board.cells[x][y] = s.cell;
+  b.cells[x][y] = s.cell;
 }
 
 }  // namespace
@@ -129,7 +119,7 @@ bool IsForbidden(int x, int y) {
 
   Snapshot saved;
   TakeSnapshot(x, y, &saved);
-  makeMove(x, y, BLACK);
+  makeMoveBlackShapes(x, y);
 
   int threes = 0;
   int fours = 0;
@@ -153,7 +143,7 @@ bool IsForbidden(int x, int y) {
     }
   }
 
-  unmakeMove(x, y, BLACK);
+  unmakeMoveBlackShapes(x, y);
   RestoreSnapshot(x, y, saved);
   return threes >= 2 || fours >= 2;
 }

@@ -11,8 +11,6 @@
 #include <thread>
 
 #include "board/pattern_board.h"
-#include "eval/evaluate.h"
-#include "eval/threat_lists.h"
 #include "search/control.h"
 #include "search/search.h"
 
@@ -165,9 +163,4 @@ bool HelperMustStop() {
   Pool& pool = ThePool();
   pool.nodes[HelperIndex].store(NodeCounter, std::memory_order_relaxed);
   return pool.stop.load(std::memory_order_relaxed);
-}
-
-size_t SearchThreadBytes() {
-  return sizeof(PatternBoard) + sizeof PvTable + sizeof VisitStamp + sizeof SlotCounter + sizeof PlyMoveList +
-         sizeof EvalStamp;
 }

@@ -28,6 +28,3 @@ void AnnounceIteration(int depth);
 uint64_t HelperNodes();
 // On a helper: publishes its node count; true when its search must end.
 bool HelperMustStop();
-
-// Memory one search thread owns: its board, per-ply buffers and stamps.
-size_t SearchThreadBytes();

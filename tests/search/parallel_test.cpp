@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "driver/deepen.h"
+#include "driver/table_setup.h"
 #include "eval/threat_lists.h"
 #include "search/positions.h"
 #include "search/test_position.h"
@@ -124,7 +125,8 @@ TEST(Parallel, TheStopRequestEndsEveryThread) {
 }
 
 TEST(Parallel, EachThreadOwnsItsState) {
-  EXPECT_GE(SearchThreadBytes(), sizeof(PatternBoard) + sizeof PvTable + sizeof PlyMoveList);
+  EXPECT_GE(PerSearchThreadBytes(), sizeof(PatternBoard) + sizeof PvTable + sizeof PlyMoveList);
+  EXPECT_EQ(EngineMemoryBytes(4) - EngineMemoryBytes(1), 3 * PerSearchThreadBytes());
   // A new thread starts from its own empty board and counters.
   SetPosition(15, RULE_FREESTYLE, QUIET_OPENING);
   NodeCounter = 12345;
