@@ -52,9 +52,6 @@ bool ShapePoint(int x, int y) {
   return black >= 2 || white >= 2;
 }
 
-// Slots whose lists a helper orders with its seed.
-constexpr int SEEDED_SLOTS = 4;
-
 // 0..15 for a point and a helper's seed.
 inline int OrderNoise(int x, int y, int seed) {
   return static_cast<int>((static_cast<uint32_t>(x * 7 + y * 13 + seed * 29) * 2654435761u) >> 28);
@@ -65,7 +62,7 @@ void ScoreList(NodeState& node) {
   const int side = node.side;
   const int opp = Opponent(side);
   const uint64_t stamp = SlotCounter[node.slot];
-  const int seed = node.slot < SEEDED_SLOTS ? OrderSeed : 0;
+  const int seed = OrderSeed;
   for (int i = 0; i < node.count; i++) {
     MoveEntry& m = node.list[i];
     const int x = m.x, y = m.y;

@@ -1,6 +1,6 @@
 // Helper threads of the parallel search. Each helper copies the root board
 // the driving thread left, then deepens on its own, at or one beyond the
-// driving thread's iteration and with a move order of its own near the root,
+// driving thread's iteration and with a move order of its own,
 // until the driving thread ends the search. Their results reach the driving
 // thread only through the shared tables.
 #include "search/parallel.h"

@@ -12,7 +12,7 @@ inline thread_local uint64_t VisitStamp[MAX_PLY][MAX_SIZE][MAX_SIZE];
 inline thread_local uint64_t SlotCounter[MAX_PLY];
 inline thread_local int32_t OnlyMoveFlag = 0;
 // 0 on the driving thread; on a helper, the seed of the small changes to
-// its move order near the root that send it down other lines first.
+// its move order that send it down other lines first.
 inline thread_local int32_t OrderSeed = 0;
 // The root's choice, left by the root node of each iteration.
 inline thread_local Point BestMove{-1, -1};
