@@ -36,6 +36,7 @@ namespace {
 // Limits that keep each think short and the tables small.
 constexpr int32_t MAX_NODE_CAP = 4;     // about 5000 nodes a think
 constexpr int32_t HASH_SIZE_CAP = 256;  // buckets of each table
+constexpr int32_t THREAD_NUM_CAP = 2;   // search threads
 
 struct EndOfInput {};
 
@@ -204,6 +205,7 @@ void CapLimits() {
   const int32_t maxNode = Get(Settings.max_node);
   if (maxNode < 0 || maxNode > MAX_NODE_CAP) Settings.max_node.store(MAX_NODE_CAP);
   if (Get(Settings.hash_size) > HASH_SIZE_CAP) Settings.hash_size.store(HASH_SIZE_CAP);
+  if (Get(Settings.thread_num) > THREAD_NUM_CAP) Settings.thread_num.store(THREAD_NUM_CAP);
 }
 
 // The state of a fresh process, as far as the commands can observe it.
@@ -220,6 +222,7 @@ void FreshEngine() {
   Settings.hash_size.store(Get(defaults.hash_size));
   Settings.show_detail.store(Get(defaults.show_detail));
   Settings.rule.store(Get(defaults.rule));
+  Settings.thread_num.store(Get(defaults.thread_num));
   Settings.folder[0] = '\0';
   CapLimits();
   BoardWidth = BoardHeight = 0;
