@@ -19,7 +19,9 @@ static_assert(offsetof(PatternBoard, OpenFourPoints) == offsetof(PatternBoard, F
               "threat sets out of order");
 
 template <bool Hot>
-void changeSets(PatternBoard& b, int p, int s, int d, int oldShape, int shape, int oldWeight, int newWeight) {
+void changeSets(PatternBoard& b, int p, int s, int d, int oldShape, int oldWeight) {
+  const int shape = shapesOf(b, d)[p].shape[s];
+  const int newWeight = infosOf(b)[p].ShapeWeightSum[s];
   const int qx = p / MAX_SIZE, qy = p - qx * MAX_SIZE;
   const int oldKind = SET_OF_SHAPE[oldShape], newKind = SET_OF_SHAPE[shape];
   PointSet* const sets = &b.FivePoints[s];
@@ -43,8 +45,8 @@ void changeSets(PatternBoard& b, int p, int s, int d, int oldShape, int shape, i
   }
 }
 
-template void changeSets<true>(PatternBoard&, int, int, int, int, int, int, int);
-template void changeSets<false>(PatternBoard&, int, int, int, int, int, int, int);
+template void changeSets<true>(PatternBoard&, int, int, int, int, int);
+template void changeSets<false>(PatternBoard&, int, int, int, int, int);
 
 }  // namespace board_detail
 

@@ -46,11 +46,27 @@ inline void setErase(PointSet& set, int x, int y) {
   if ((set.cols[x] &= ~(1u << y)) == 0) set.rows &= ~(1u << x);
 }
 
-// Threat-set and hot-point part of a shape change at flat point p; only
-// reached when a shape of a set or a hot weight is involved.
+// Per pair (old shape, new shape), index old * 16 + new: the weight
+// difference in the low 16 bits (two's complement) and the sign bit set when
+// the pair moves the point between threat sets.
+struct ShapeChangeTable {
+  int32_t entry[256];
+  constexpr ShapeChangeTable() : entry() {
+    for (int from = 0; from < 16; ++from)
+      for (int to = 0; to < 16; ++to) {
+        const int delta = ATTACK_WEIGHT[to] - ATTACK_WEIGHT[from];
+        const bool kind = SET_OF_SHAPE[from] != SET_OF_SHAPE[to];
+        entry[from * 16 + to] = static_cast<int32_t>((static_cast<uint32_t>(delta) & 0xffffu) | (kind ? 0x80000000u : 0u));
+      }
+  }
+};
+constexpr ShapeChangeTable SHAPE_CHANGE{};
+
+// Threat-set and hot-point part of a shape change at flat point p whose
+// shape and weight sum have already been stored; only reached when a shape
+// of a set or a hot weight is involved.
 template <bool Hot>
-BOARD_NOINLINE void changeSets(PatternBoard& b, int p, int s, int d, int oldShape, int shape, int oldWeight,
-                               int newWeight);
+BOARD_NOINLINE void changeSets(PatternBoard& b, int p, int s, int d, int oldShape, int oldWeight);
 
 // Gives flat point p shape `shape` and free space `space` for side index s
 // in direction d and patches everything derived from them. The same as
@@ -61,9 +77,10 @@ BOARD_INLINE void changeShape(PatternBoard& b, TotalsDelta& totals, int p, int s
   LineShape& stored = shapesOf(b, d)[p];
   PointInfo& info = infosOf(b)[p];
   const int oldShape = stored.shape[s];
+  const int change = SHAPE_CHANGE.entry[oldShape * 16 + shape];
   const int oldWeight = info.ShapeWeightSum[s];
   const int oldFree = info.FreeSpaceSum[s];
-  const int newWeight = static_cast<int16_t>(oldWeight + ATTACK_WEIGHT[shape] - ATTACK_WEIGHT[oldShape]);
+  const int newWeight = static_cast<int16_t>(oldWeight + change);
   const int newFree = static_cast<int16_t>(oldFree + space - stored.freeSpace[s]);
   stored.shape[s] = static_cast<int16_t>(shape);
   stored.freeSpace[s] = static_cast<int16_t>(space);
@@ -72,8 +89,7 @@ BOARD_INLINE void changeShape(PatternBoard& b, TotalsDelta& totals, int p, int s
 
   const int index = info.ComboIndex[s] ^ ((oldShape ^ shape) << (12 - 4 * d));
   info.ComboIndex[s] = static_cast<uint16_t>(index);
-  const int16_t combo = static_cast<int16_t>(comboTable[s][index] + newWeight);
-  const int16_t value = static_cast<int16_t>(newFree * combo / 32);
+  const int16_t value = static_cast<int16_t>(newFree * comboScoreTable[s][index] / 32);
   totals.value[s] += value - info.PointValue[s];
   info.PointValue[s] = value;
 
@@ -82,11 +98,13 @@ BOARD_INLINE void changeShape(PatternBoard& b, TotalsDelta& totals, int p, int s
   const int newCounts = -static_cast<int>((newFree >= SPACE_TOTAL_MIN_FREE) & (newWeight >= SPACE_TOTAL_MIN_WEIGHT));
   totals.space[s] += (newCounts & newFree) - (oldCounts & oldFree);
 
-  // Rarely taken: most changes move no point into or out of a set.
-  const bool kindChanges = SET_OF_SHAPE[oldShape] != SET_OF_SHAPE[shape];
-  const bool levelChanges = Hot && (((oldWeight >= HOT_WEIGHT) != (newWeight >= HOT_WEIGHT)) |
-                                    ((oldWeight >= HOT_STRONG_WEIGHT) != (newWeight >= HOT_STRONG_WEIGHT)));
-  if (kindChanges | levelChanges) changeSets<Hot>(b, p, s, d, oldShape, shape, oldWeight, newWeight);
+  // Rarely taken: most changes move no point into or out of a set. The sign
+  // of (w - t) ^ (w' - t) tells that w and w' lie on two sides of t.
+  int crossing = change;
+  if (Hot)
+    crossing |= ((oldWeight - HOT_WEIGHT) ^ (newWeight - HOT_WEIGHT)) |
+                ((oldWeight - HOT_STRONG_WEIGHT) ^ (newWeight - HOT_STRONG_WEIGHT));
+  if (crossing < 0) changeSets<Hot>(b, p, s, d, oldShape, oldWeight);
 }
 
 // Checks a stored five (12) or open four (11) of side at flat point p in

@@ -5,6 +5,7 @@
 #include "types.h"
 
 int16_t comboTable[2][65536];
+int16_t comboScoreTable[2][65536];
 
 namespace {
 
@@ -72,5 +73,10 @@ void buildComboTable(int rule) {
                   comboTable[s][comboIndex(t[i], t[j], t[k], t[l])] = v;
                 }
           }
+    for (int index = 0; index < 65536; ++index) {
+      const int weight = ATTACK_WEIGHT[index >> 12] + ATTACK_WEIGHT[(index >> 8) & 15] +
+                         ATTACK_WEIGHT[(index >> 4) & 15] + ATTACK_WEIGHT[index & 15];
+      comboScoreTable[s][index] = static_cast<int16_t>(comboTable[s][index] + weight);
+    }
   }
 }

@@ -54,6 +54,17 @@ TEST(ComboTable, HalvesEqualOffRenju) {
   }
 }
 
+TEST(ComboTable, ScoreTableAddsTheWeights) {
+  for (int rule = 0; rule < 3; ++rule) {
+    buildComboTable(rule);
+    for (int i = 0; i < 65536; ++i) {
+      const int codes[4] = {i >> 12, (i >> 8) & 15, (i >> 4) & 15, i & 15};
+      for (int side = BLACK; side <= WHITE; ++side)
+        ASSERT_EQ(ComboScore(side, codes), comboScoreTable[side - 1][i]) << "rule " << rule << " index " << i;
+    }
+  }
+}
+
 TEST(ComboTable, SymmetricInEveryIndex) {
   buildComboTable(RULE_RENJU);
   for (int i = 0; i < 65536; i += 3) {
