@@ -104,12 +104,12 @@ BOARD_INLINE void patchLine(PatternBoard& b, TotalsDelta& totals, const LineVisi
     const uint16_t e = v.entries[i];
     const LineShape& stored = shapes[p];
     const int black = packedShape(e, 0), white = packedShape(e, 1);
-    if (black != stored.shape[0]) changeShape<Hot>(b, totals, p, 0, D, black, packedFreeSpace(e, 0));
+    if (black != stored.shape[0]) changeShape<R, Hot>(b, totals, p, 0, D, black, packedFreeSpace(e, 0));
     if (R != RULE_FREESTYLE && (black == SHAPE_FIVE || black == SHAPE_OPEN_FOUR))
-      correctShape<Hot>(b, totals, p, D, BLACK);
-    if (white != stored.shape[1]) changeShape<Hot>(b, totals, p, 1, D, white, packedFreeSpace(e, 1));
+      correctShape<R>(b, totals, p, D, BLACK);
+    if (white != stored.shape[1]) changeShape<R, Hot>(b, totals, p, 1, D, white, packedFreeSpace(e, 1));
     if (R == RULE_STANDARD && (white == SHAPE_FIVE || white == SHAPE_OPEN_FOUR))
-      correctShape<Hot>(b, totals, p, D, WHITE);
+      correctShape<R>(b, totals, p, D, WHITE);
   }
 }
 

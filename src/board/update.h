@@ -72,7 +72,7 @@ BOARD_NOINLINE void changeSets(PatternBoard& b, int p, int s, int d, int oldShap
 // in direction d and patches everything derived from them. The same as
 // removing the point's contribution, changing the values and adding it
 // again, with the set updates skipped where removal and addition cancel.
-template <bool Hot>
+template <int R, bool Hot>
 BOARD_INLINE void changeShape(PatternBoard& b, TotalsDelta& totals, int p, int s, int d, int shape, int space) {
   LineShape& stored = shapesOf(b, d)[p];
   PointInfo& info = infosOf(b)[p];
@@ -87,9 +87,9 @@ BOARD_INLINE void changeShape(PatternBoard& b, TotalsDelta& totals, int p, int s
   info.ShapeWeightSum[s] = static_cast<int16_t>(newWeight);
   info.FreeSpaceSum[s] = static_cast<int16_t>(newFree);
 
-  const int index = info.ComboIndex[s] ^ ((oldShape ^ shape) << (12 - 4 * d));
+  const int index = info.ComboIndex[s] + (shape - oldShape) * SCORE_INDEX_STEP[d];
   info.ComboIndex[s] = static_cast<uint16_t>(index);
-  const int16_t value = static_cast<int16_t>(newFree * comboScoreTable[s][index] / 32);
+  const int16_t value = static_cast<int16_t>(newFree * comboScoreTable[R == RULE_RENJU ? s : 0][index] / 32);
   totals.value[s] += value - info.PointValue[s];
   info.PointValue[s] = value;
 
@@ -110,7 +110,7 @@ BOARD_INLINE void changeShape(PatternBoard& b, TotalsDelta& totals, int p, int s
 // Checks a stored five (12) or open four (11) of side at flat point p in
 // direction d against the cells and lowers it to 13 or 9 when the line would
 // really be six or more.
-template <bool Hot>
+template <int R>
 BOARD_NOINLINE void correctShape(PatternBoard& b, TotalsDelta& totals, int p, int d, int side);
 
 // The same for Black under Renju when only the cells, the line words and
