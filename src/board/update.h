@@ -62,6 +62,12 @@ struct ShapeChangeTable {
 };
 constexpr ShapeChangeTable SHAPE_CHANGE{};
 
+// A point's part of the free-space total: its free-space sum when that and
+// its weight sum (both never negative) reach their minimums, else 0.
+inline int spaceCounted(int free, int weight) {
+  return free & ~(((free - SPACE_TOTAL_MIN_FREE) | (weight - SPACE_TOTAL_MIN_WEIGHT)) >> 31);
+}
+
 // Threat-set and hot-point part of a shape change at flat point p whose
 // shape and weight sum have already been stored; only reached when a shape
 // of a set or a hot weight is involved.
@@ -93,10 +99,8 @@ BOARD_INLINE void changeShape(PatternBoard& b, TotalsDelta& totals, int p, int s
   totals.value[s] += value - info.PointValue[s];
   info.PointValue[s] = value;
 
-  // Masks rather than branches: these conditions are hard to predict.
-  const int oldCounts = -static_cast<int>((oldFree >= SPACE_TOTAL_MIN_FREE) & (oldWeight >= SPACE_TOTAL_MIN_WEIGHT));
-  const int newCounts = -static_cast<int>((newFree >= SPACE_TOTAL_MIN_FREE) & (newWeight >= SPACE_TOTAL_MIN_WEIGHT));
-  totals.space[s] += (newCounts & newFree) - (oldCounts & oldFree);
+  // A mask rather than a branch: these conditions are hard to predict.
+  totals.space[s] += spaceCounted(newFree, newWeight) - spaceCounted(oldFree, oldWeight);
 
   // Rarely taken: most changes move no point into or out of a set. The sign
   // of (w - t) ^ (w' - t) tells that w and w' lie on two sides of t.
