@@ -18,35 +18,6 @@ static_assert(offsetof(PatternBoard, OpenFourPoints) == offsetof(PatternBoard, F
                   offsetof(PatternBoard, ThreePoints) == offsetof(PatternBoard, FivePoints) + 6 * sizeof(PointSet),
               "threat sets out of order");
 
-template <bool Hot>
-void changeSets(PatternBoard& b, int p, int s, int d, int oldShape, int oldWeight) {
-  const int shape = shapesOf(b, d)[p].shape[s];
-  const int newWeight = infosOf(b)[p].ShapeWeightSum[s];
-  const int qx = p / MAX_SIZE, qy = p - qx * MAX_SIZE;
-  const int oldKind = SET_OF_SHAPE[oldShape], newKind = SET_OF_SHAPE[shape];
-  PointSet* const sets = &b.FivePoints[s];
-  if (oldKind != newKind) {
-    if (oldKind >= 0) {
-      int32_t& dirs = (&b.PointDirections[oldKind][s][0][0])[p];
-      if ((dirs &= ~(1 << d)) == 0) setErase(sets[2 * oldKind], qx, qy);
-    }
-    if (newKind >= 0) {
-      (&b.PointDirections[newKind][s][0][0])[p] |= 1 << d;
-      setInsert(sets[2 * newKind], qx, qy);
-    }
-  }
-  if (Hot) {
-    const int oldLevel = (oldWeight >= HOT_WEIGHT) + (oldWeight >= HOT_STRONG_WEIGHT);
-    const int newLevel = (newWeight >= HOT_WEIGHT) + (newWeight >= HOT_STRONG_WEIGHT);
-    if (oldLevel != newLevel) {
-      if (oldLevel > 0) setErase(b.HotPoints[s][oldLevel - 1], qx, qy);
-      if (newLevel > 0) setInsert(b.HotPoints[s][newLevel - 1], qx, qy);
-    }
-  }
-}
-
-template void changeSets<true>(PatternBoard&, int, int, int, int, int);
-template void changeSets<false>(PatternBoard&, int, int, int, int, int);
 
 }  // namespace board_detail
 

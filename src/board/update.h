@@ -70,9 +70,34 @@ inline int spaceCounted(int free, int weight) {
 
 // Threat-set and hot-point part of a shape change at flat point p whose
 // shape and weight sum have already been stored; only reached when a shape
-// of a set or a hot weight is involved.
+// of a set or a hot weight is involved, and laid out as cold code.
 template <bool Hot>
-BOARD_NOINLINE void changeSets(PatternBoard& b, int p, int s, int d, int oldShape, int oldWeight);
+BOARD_INLINE void changeSets(PatternBoard& b, int p, int s, int d, int oldShape, int oldWeight) {
+  const int shape = shapesOf(b, d)[p].shape[s];
+  const int newWeight = infosOf(b)[p].ShapeWeightSum[s];
+  const int qx = p / MAX_SIZE, qy = p - qx * MAX_SIZE;
+  const int oldKind = SET_OF_SHAPE[oldShape], newKind = SET_OF_SHAPE[shape];
+  PointSet* const sets = &b.FivePoints[s];
+  if (oldKind != newKind) {
+    if (oldKind >= 0) {
+      int32_t& dirs = (&b.PointDirections[oldKind][s][0][0])[p];
+      if ((dirs &= ~(1 << d)) == 0) setErase(sets[2 * oldKind], qx, qy);
+    }
+    if (newKind >= 0) {
+      (&b.PointDirections[newKind][s][0][0])[p] |= 1 << d;
+      setInsert(sets[2 * newKind], qx, qy);
+    }
+  }
+  if (Hot) {
+    const int oldLevel = (oldWeight >= HOT_WEIGHT) + (oldWeight >= HOT_STRONG_WEIGHT);
+    const int newLevel = (newWeight >= HOT_WEIGHT) + (newWeight >= HOT_STRONG_WEIGHT);
+    if (oldLevel != newLevel) {
+      if (oldLevel > 0) setErase(b.HotPoints[s][oldLevel - 1], qx, qy);
+      if (newLevel > 0) setInsert(b.HotPoints[s][newLevel - 1], qx, qy);
+    }
+  }
+}
+
 
 // Gives flat point p shape `shape` and free space `space` for side index s
 // in direction d and patches everything derived from them. The same as
@@ -108,7 +133,7 @@ BOARD_INLINE void changeShape(PatternBoard& b, TotalsDelta& totals, int p, int s
   if (Hot)
     crossing |= ((oldWeight - HOT_WEIGHT) ^ (newWeight - HOT_WEIGHT)) |
                 ((oldWeight - HOT_STRONG_WEIGHT) ^ (newWeight - HOT_STRONG_WEIGHT));
-  if (crossing < 0) changeSets<Hot>(b, p, s, d, oldShape, oldWeight);
+  if (__builtin_expect(crossing < 0, 0)) changeSets<Hot>(b, p, s, d, oldShape, oldWeight);
 }
 
 // Checks a stored five (12) or open four (11) of side at flat point p in
