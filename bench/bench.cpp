@@ -11,9 +11,11 @@
 
 #include "board/pattern_board.h"
 #include "driver/deepen.h"
+#include "driver/table_setup.h"
 #include "driver/think.h"
 #include "positions.h"
 #include "search/control.h"
+#include "search/table_memory.h"
 #include "shell/game_record.h"
 #include "shell/settings.h"
 
@@ -24,6 +26,11 @@ int main(int argc, char** argv) {
   Settings.time_left.store(1000000000);
   Settings.show_detail.store(0);  // no analysis lines from the searches
   ClearBlockTable();
+
+  // Tables at the engine's default size, moved onto 2 MB pages before the
+  // first position (a playing engine does that between its moves).
+  SetUpTables(Get(Settings.hash_size), Get(Settings.max_memory), 1);
+  PromoteTablesNow();
 
   std::printf("%-20s %-5s %7s %12s %8s %7s\n", "position", "depth", "move", "nodes", "ms", "value");
   unsigned long long totalNodes = 0;

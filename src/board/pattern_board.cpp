@@ -46,6 +46,7 @@ void buildStaticTables() {
 }
 
 void resetBoard() {
+  ++BoardResetCount;
   const int n = BoardSize;
   for (auto& column : Board.cells)
     for (int32_t& c : column) c = EMPTY;

@@ -65,8 +65,12 @@ inline uint8_t popCountTable[32769];
 // Builds lineTable, comboTable, zobristKeys, antiPos/diagPos and the bit tables
 // for the current BoardSize and Rule.
 void buildStaticTables();
-// Brings the board to the empty board of size BoardSize (board members only).
+// Brings the board to the empty board of size BoardSize (board members only)
+// and counts the reset in BoardResetCount.
 void resetBoard();
+// Resets so far: whoever keeps knowledge of earlier positions (the search
+// tables) compares it with the count it last saw.
+inline uint32_t BoardResetCount = 0;
 
 void makeMove(int x, int y, int side);
 void unmakeMove(int x, int y, int side);

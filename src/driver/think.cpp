@@ -6,12 +6,12 @@
 #include "board/pattern_board.h"
 #include "driver/deepen.h"
 #include "driver/report.h"
+#include "driver/table_setup.h"
 #include "eval/evaluate.h"
 #include "eval/threat_lists.h"
 #include "rules/forbidden.h"
 #include "search/control.h"
 #include "search/search.h"
-#include "search/trans_table.h"
 #include "shell/game_record.h"
 #include "output.h"
 #include "shell/settings.h"
@@ -113,13 +113,8 @@ int PrepareSearch(int side) {
       FirstBuildPending = false;
     }
   }
-  const int32_t hashSize = Get(Settings.hash_size);
-  if (hashSize != TransBucketCount) {
-    TransBucketCount = hashSize;
-    ThreatBucketCount = hashSize;
-    ResizeTables();
-    ClearTables();
-  }
+  TableAge = GameRecord.count;
+  SetUpTables(Get(Settings.hash_size), Get(Settings.max_memory), 1);
   const int result = PickFallbackMove(side);
   if (result != 0) PickLastResortMove();
   return result;
@@ -150,6 +145,7 @@ void Think() {
   if (search) {
     const int value = PrepareSearch(side);
     DeepenSearch(side, value);
+    TablesIdle();
   } else {
     SearchStart = 0;  // no search: the report shows no elapsed time
   }

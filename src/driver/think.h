@@ -15,8 +15,9 @@ void Think();
 // lowest remaining depth).
 void ResetThinkStatistics();
 // Search-path preparation: starts the clock, rebuilds the board when the rule
-// changed (with the rule line), resizes the tables when hash_size changed,
-// and picks the one-ply fallback; returns the fallback's result.
+// changed (with the rule line), sizes the tables or empties them after a
+// board reset (SetUpTables), and picks the one-ply fallback; returns the
+// fallback's result.
 int PrepareSearch(int side);
 int PickFallbackMove(int side);
 bool PlayWinningThreat(int side);

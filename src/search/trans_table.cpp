@@ -6,29 +6,19 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "board/pattern_board.h"
-#include "shell/game_record.h"
 #include "output.h"
+#include "search/table_memory.h"
 #include "threat/threat_table.h"
 
 namespace {
 
-// Requested counts the tables were last sized for (0: never), and the
-// number of buckets actually held per sub-table.
+// Counts the tables were last asked for (0: never), and the number of
+// buckets actually held per sub-table.
 int64_t transSizedFor = 0;
 int64_t threatSizedFor = 0;
 uint64_t transBuckets = 0;
 uint64_t threatBuckets = 0;
-
-inline uint64_t keyOf(const TransEntry& e) { return (static_cast<uint64_t>(e.keyHigh) << 32) | e.keyLow; }
 
 inline int toStored(int v, int d) {
   if (v >= MATE_BOUND) return v - d;
@@ -72,35 +62,11 @@ inline void setMove(TransEntry& e, int i, Point m) {
   e.moves[i][1] = static_cast<int8_t>(m.y);
 }
 
-uint64_t largestPowerOfTwoAtMost(int64_t n) {
-  if (n <= 0) return 0;
-  uint64_t p = 1;
-  while (p <= static_cast<uint64_t>(n) / 2) p <<= 1;
-  return p;
-}
-
-uint64_t physicalMemory() {
-#ifdef _WIN32
-  MEMORYSTATUSEX status;
-  status.dwLength = sizeof status;
-  if (!GlobalMemoryStatusEx(&status)) return 0;
-  return status.ullTotalPhys;
-#else
-  long pages = sysconf(_SC_PHYS_PAGES);
-  long pageSize = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return 0;
-  return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
-#endif
-}
-
-constexpr uint64_t TRANS_TABLE_BYTES = 2 * sizeof(TransBucket);    // both sub-tables, per bucket
-constexpr uint64_t THREAT_TABLE_BYTES = 4 * sizeof(ThreatBucket);  // all four sub-tables, per bucket
-
 // Frees every sub-table of one table and forgets its size.
 template <typename Bucket, size_t K>
 void releaseTables(Bucket* (&tables)[K], uint64_t& buckets, uint64_t& mask) {
   for (Bucket*& t : tables) {
-    std::free(t);
+    ReleaseTableMemory(t, buckets * sizeof(Bucket));
     t = nullptr;
   }
   buckets = 0;
@@ -111,14 +77,14 @@ void releaseTables(Bucket* (&tables)[K], uint64_t& buckets, uint64_t& mask) {
 // power of two); on failure nothing stays allocated.
 template <typename Bucket, size_t K>
 bool allocateTables(Bucket* (&tables)[K], uint64_t count, uint64_t& buckets, uint64_t& mask) {
+  buckets = count;  // what releaseTables gives back
   for (Bucket*& t : tables) {
-    t = static_cast<Bucket*>(std::malloc(count * sizeof(Bucket)));
+    t = static_cast<Bucket*>(AllocateTableMemory(count * sizeof(Bucket)));
     if (t == nullptr) {
       releaseTables(tables, buckets, mask);
       return false;
     }
   }
-  buckets = count;
   mask = count - 1;
   return true;
 }
@@ -135,8 +101,12 @@ int TransProbe(int d, int alpha, int beta, int side, int mx[3], int my[3], int w
   if (table == nullptr) return NO_ENTRY;
   const uint64_t key = Board.positionHash;
   const TransBucket& bucket = table[static_cast<uint32_t>(key) & TransIndexMask];
-  for (const TransEntry& e : bucket.entry) {
-    if (e.bound == BOUND_NONE || keyOf(e) != key) continue;
+  for (const TransSlot& slot : bucket.entry) {
+    // The key first: most entries are other positions.
+    const TransWords w = ReadTransWords(slot);
+    if (w.key() != key || !w.current()) continue;
+    const TransEntry e = UnpackTransEntry(w);
+    if (e.bound == BOUND_NONE) continue;
     const int upper = fromStored(e.upper, d), lower = fromStored(e.lower, d);
     const bool deep = e.depth >= d;
     const bool upperOk = deep || isWinField(e.upper);
@@ -164,47 +134,53 @@ void TransStore(int d, int value, int bound, int side, Point m1, Point m2, Point
   if (table == nullptr) return;
   const uint64_t key = Board.positionHash;
   TransBucket& bucket = table[static_cast<uint32_t>(key) & TransIndexMask];
-  const int age = GameRecord.count;
+  const int age = TableAge;
 
-  TransEntry* chosen = &bucket.entry[0];
+  // The choice is made on copies; only the chosen entry is written back.
+  TransEntry entries[4];
+  for (int i = 0; i < 4; ++i) entries[i] = LoadTransEntry(bucket.entry[i]);
+  int chosen = 0;
   bool same = false;
-  for (TransEntry& e : bucket.entry) {
+  for (int i = 0; i < 4; ++i) {
+    TransEntry& e = entries[i];
     if (e.bound == BOUND_NONE) {
-      chosen = &e;
+      chosen = i;
       break;
     }
-    if (keyOf(e) == key) {
+    if (e.key == key) {
       e.age = static_cast<int16_t>(age);
-      if (e.depth > d) return;
-      chosen = &e;
+      if (e.depth > d) {
+        SaveTransEntry(bucket.entry[i], e);
+        return;
+      }
+      chosen = i;
       same = true;
       break;
     }
     if (std::abs(e.age - age) > 1) {
-      chosen = &e;
+      chosen = i;
       break;
     }
+    const TransEntry& c = entries[chosen];
     int score = 0;
-    if (chosen->age == age) score += 2;
+    if (c.age == age) score += 2;
     if (e.age == age || e.bound == BOUND_EXACT) score -= 2;
-    if (e.depth < chosen->depth) score += 1;
-    if (score > 0) chosen = &e;
+    if (e.depth < c.depth) score += 1;
+    if (score > 0) chosen = i;
   }
 
   const int stored = toStored(value, d);
-  TransEntry& k = *chosen;
+  TransEntry& k = entries[chosen];
   if (same) {
     if (m3.x != -1) insertMove(k, m3);
     if (m2.x != -1) insertMove(k, m2);
     if (m1.x != -1) insertMove(k, m1);
+    const bool exactPoint = k.bound == BOUND_EXACT && k.upper == k.lower;
     if (d > k.depth) {
       k.depth = static_cast<int16_t>(d);
       k.bound = bound;
       k.upper = k.lower = stored;
-      return;
-    }
-    const bool exactPoint = k.bound == BOUND_EXACT && k.upper == k.lower;
-    if (bound == BOUND_EXACT) {
+    } else if (bound == BOUND_EXACT) {
       k.bound = BOUND_EXACT;
       k.upper = k.lower = stored;
     } else if (bound == BOUND_UPPER) {
@@ -220,37 +196,43 @@ void TransStore(int d, int value, int bound, int side, Point m1, Point m2, Point
         k.bound |= BOUND_LOWER;
       }
     }
-    return;
+  } else {
+    k.key = key;
+    setMove(k, 0, m1);
+    setMove(k, 1, m2);
+    setMove(k, 2, m3);
+    k.depth = static_cast<int16_t>(d);
+    k.age = static_cast<int16_t>(age);
+    k.bound = bound;
+    k.upper = k.lower = stored;
   }
-
-  k.keyLow = static_cast<uint32_t>(key);
-  k.keyHigh = static_cast<uint32_t>(key >> 32);
-  setMove(k, 0, m1);
-  setMove(k, 1, m2);
-  setMove(k, 2, m3);
-  k.pad[0] = k.pad[1] = 0;
-  k.depth = static_cast<int16_t>(d);
-  k.age = static_cast<int16_t>(age);
-  k.bound = bound;
-  k.upper = k.lower = stored;
+  SaveTransEntry(bucket.entry[chosen], k);
 }
 
-bool ResizeTables() {
-  const bool threatChanges = threatSizedFor != ThreatBucketCount;
-  const bool transChanges = transSizedFor != TransBucketCount;
+uint64_t IndexedBucketCount(int64_t count) {
+  if (count <= 0) return 0;
+  uint64_t p = 1;
+  while (p <= static_cast<uint64_t>(count) / 2) p <<= 1;
+  return p;
+}
+
+bool ResizeTables(int64_t transCount, int64_t threatCount) {
+  TransBucketCount = transCount;
+  ThreatBucketCount = threatCount;
+  const bool threatChanges = threatSizedFor != threatCount;
+  const bool transChanges = transSizedFor != transCount;
   if (!threatChanges && !transChanges) return true;
   if (threatChanges) releaseThreat();
   if (transChanges) releaseTrans();
 
   // Index with the largest power of two not above the request.
-  const uint64_t threatWanted = threatChanges ? largestPowerOfTwoAtMost(ThreatBucketCount) : threatBuckets;
-  const uint64_t transWanted = transChanges ? largestPowerOfTwoAtMost(TransBucketCount) : transBuckets;
+  const uint64_t threatWanted = threatChanges ? IndexedBucketCount(threatCount) : threatBuckets;
+  const uint64_t transWanted = transChanges ? IndexedBucketCount(transCount) : transBuckets;
   uint64_t threatTry = threatWanted, transTry = transWanted;
 
   // Memory is overcommitted on some systems, so an allocation that succeeds
-  // can still fail when cleared: keep both tables within half of RAM.
-  const uint64_t limit = physicalMemory() / 2;
-  auto bytes = [&] { return threatTry * THREAT_TABLE_BYTES + transTry * TRANS_TABLE_BYTES; };
+  // can still fail when touched: keep both tables within half of RAM.
+  const uint64_t limit = PhysicalMemoryBytes() / 2;
   auto halve = [&] {
     bool progress = false;
     if (threatChanges && threatTry > 1) {
@@ -264,7 +246,7 @@ bool ResizeTables() {
     return progress;
   };
   if (limit > 0)
-    while (bytes() > limit && halve()) {
+    while (TableBytes(transTry, threatTry) > limit && halve()) {
     }
 
   for (;;) {
@@ -283,8 +265,8 @@ bool ResizeTables() {
     }
   }
 
-  threatSizedFor = ThreatBucketCount;
-  transSizedFor = TransBucketCount;
+  threatSizedFor = threatCount;
+  transSizedFor = transCount;
   const bool fellBack = threatTry != threatWanted || transTry != transWanted;
   if (fellBack)
     WriteReply("MESSAGE hash tables reduced for lack of memory: %llu transposition and %llu threat buckets",
@@ -293,8 +275,12 @@ bool ResizeTables() {
 }
 
 void ClearTables() {
+  // A new generation empties every entry at once. After 65535 clearings the
+  // generation numbers come round again: only then is the memory wiped.
+  if (++TableEpoch != 0) return;
+  TableEpoch = 1;
   for (TransBucket* t : TransTable)
-    if (t != nullptr) std::memset(t, 0, transBuckets * sizeof(TransBucket));
+    if (t != nullptr) std::memset(static_cast<void*>(t), 0, transBuckets * sizeof(TransBucket));
   for (ThreatBucket* t : ThreatTable)
-    if (t != nullptr) std::memset(t, 0, threatBuckets * sizeof(ThreatBucket));
+    if (t != nullptr) std::memset(static_cast<void*>(t), 0, threatBuckets * sizeof(ThreatBucket));
 }

@@ -11,7 +11,6 @@
 #include "rules/forbidden.h"
 #include "search/control.h"
 #include "search/search.h"
-#include "search/trans_table.h"
 #include "shell/protocol.h"
 #include "shell/scan_numbers.h"
 #include "shell/settings.h"
@@ -201,8 +200,6 @@ void PrepareEmptyBoard(int rule) {
   Rule = rule;
   buildStaticTables();
   resetBoard();
-  ResizeTables();
-  ClearTables();
   ClearEvalState();
   ClearSearchState();
   LastResult = 0;

@@ -52,8 +52,9 @@ bool TakeBackMove(int x, int y);
 // sxblock data lines up to "done", and sxblockreset.
 void ReadBlockLines();
 void ClearBlockTable();
-// The empty board of size BoardSize for a rule: static tables, reset, both
-// search tables allocated and cleared, the searches' stamps and state zeroed.
+// The empty board of size BoardSize for a rule: static tables, reset, the
+// searches' stamps and state zeroed. The search tables are left to the next
+// think, which sizes them and empties them after a reset.
 void PrepareEmptyBoard(int rule);
 // Builds the pattern board for the current rule setting and replays the record.
 void RebuildPatternBoard();

@@ -3,7 +3,6 @@
 #include "threat/threat_table.h"
 
 #include "board/pattern_board.h"
-#include "shell/game_record.h"
 #include "types.h"
 
 namespace {
@@ -14,18 +13,17 @@ inline ThreatBucket* bucketOf(int attack, int side, uint32_t keyLow) {
   return &table[keyLow & ThreatIndexMask];
 }
 
-inline bool isEmpty(const ThreatEntry& e) { return e.keyLow == 0 && e.keyHigh == 0; }
-
 }  // namespace
 
 int ThreatProbe(int attack, int h, int side, uint64_t key, int* mx, int* my) {
-  const uint32_t low = static_cast<uint32_t>(key), high = static_cast<uint32_t>(key >> 32);
   // A zero key is the mark of an empty slot, never a stored position.
   if (key == 0) return NO_ENTRY;
-  ThreatBucket* bucket = bucketOf(attack, side, low);
+  ThreatBucket* bucket = bucketOf(attack, side, static_cast<uint32_t>(key));
   if (bucket == nullptr) return NO_ENTRY;
-  for (const ThreatEntry& e : bucket->slot) {
-    if (e.keyLow != low || e.keyHigh != high) continue;
+  for (const ThreatSlot& s : bucket->slot) {
+    const ThreatWords w = ReadThreatWords(s);
+    if (w.key() != key || !w.current()) continue;
+    const ThreatEntry e = UnpackThreatEntry(w);
     *mx = e.moveX;
     *my = e.moveY;
     if (e.value >= MATE_BOUND) return e.value + h;
@@ -39,24 +37,24 @@ void ThreatStore(int value, int h, int attack, int side, int mx, int my) {
   const uint64_t key = Board.positionHash;
   ThreatBucket* bucket = bucketOf(attack, side, static_cast<uint32_t>(key));
   if (bucket == nullptr) return;
-  const int age = GameRecord.count;
-  ThreatEntry* target = &bucket->slot[0];
-  const ThreatEntry& first = bucket->slot[0];
+  const int age = TableAge;
+  const ThreatEntry first = LoadThreatEntry(bucket->slot[0]);
   int ageGap = first.age - age;
   if (ageGap < 0) ageGap = -ageGap;
   // Slot 0 keeps a result stored nearer the root during the current move.
-  if (!isEmpty(first) && first.plyBudget > h && ageGap <= 1) target = &bucket->slot[1];
+  ThreatSlot& target = (first.key != 0 && first.plyBudget > h && ageGap <= 1) ? bucket->slot[1] : bucket->slot[0];
 
-  target->keyLow = static_cast<uint32_t>(key);
-  target->keyHigh = static_cast<uint32_t>(key >> 32);
+  ThreatEntry e;
+  e.key = key;
   if (value >= MATE_BOUND)
-    target->value = value - h;
+    e.value = value - h;
   else if (value <= -MATE_BOUND)
-    target->value = value + h;
+    e.value = value + h;
   else
-    target->value = value;
-  target->plyBudget = static_cast<int16_t>(h);
-  target->age = static_cast<int16_t>(age);
-  target->moveX = static_cast<int8_t>(mx);
-  target->moveY = static_cast<int8_t>(my);
+    e.value = value;
+  e.plyBudget = static_cast<int16_t>(h);
+  e.age = static_cast<int16_t>(age);
+  e.moveX = static_cast<int8_t>(mx);
+  e.moveY = static_cast<int8_t>(my);
+  SaveThreatEntry(target, e);
 }

@@ -242,24 +242,27 @@ TEST(SearchPath, HashSizeChangeResizesAndClearsTablesUnchangedKeepsThem) {
   ASSERT_NE(TransTable[0], nullptr);
   ASSERT_NE(ThreatTable[0], nullptr);
 
-  TransTable[0][3].entry[1].keyLow = 0x5eed1234u;
-  ThreatTable[1][5].slot[0].keyHigh = 0x7a11e5u;
+  TransEntry marked{};
+  marked.key = 0x5eed1234u;
+  marked.bound = BOUND_EXACT;
+  SaveTransEntry(TransTable[0][3].entry[1], marked);
+  ThreatEntry threatMarked{};
+  threatMarked.key = 0x7a11e5ull << 32;
+  SaveThreatEntry(ThreatTable[1][5].slot[0], threatMarked);
   ThinkLines();  // opponent's turn is skipped: the driver just plays again
   EXPECT_EQ(TransBucketCount, 1024);
-  EXPECT_EQ(TransTable[0][3].entry[1].keyLow, 0x5eed1234u);
-  EXPECT_EQ(ThreatTable[1][5].slot[0].keyHigh, 0x7a11e5u);
+  EXPECT_EQ(LoadTransEntry(TransTable[0][3].entry[1]).key, 0x5eed1234u);
+  EXPECT_EQ(LoadThreatEntry(ThreatTable[1][5].slot[0]).key, 0x7a11e5ull << 32);
 
   Settings.hash_size.store(2048);
   ThinkLines();
   EXPECT_EQ(TransBucketCount, 2048);
   EXPECT_EQ(ThreatBucketCount, 2048);
-  EXPECT_NE(TransTable[0][3].entry[1].keyLow, 0x5eed1234u);
-  EXPECT_NE(ThreatTable[1][5].slot[0].keyHigh, 0x7a11e5u);
+  EXPECT_NE(LoadTransEntry(TransTable[0][3].entry[1]).key, 0x5eed1234u);
+  EXPECT_NE(LoadThreatEntry(ThreatTable[1][5].slot[0]).key, 0x7a11e5ull << 32);
 
   // Back to the default size for the other tests.
   Settings.hash_size.store(524288);
-  TransBucketCount = ThreatBucketCount = 524288;
-  ResizeTables();
   FreshGame();
 }
 

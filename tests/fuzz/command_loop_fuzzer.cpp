@@ -26,12 +26,10 @@
 #include "board/zobrist.h"
 #include "driver/think.h"
 #include "search/control.h"
-#include "search/trans_table.h"
 #include "shell/game_record.h"
 #include "shell/protocol.h"
 #include "shell/settings.h"
 #include "shell/worker.h"
-#include "threat/threat_table.h"
 
 namespace {
 
@@ -264,7 +262,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::fflush(stderr);
     std::_Exit(status);
   }, nullptr);
-  TransBucketCount = ThreatBucketCount = HASH_SIZE_CAP;
   StartWorker();
   return 0;
 }

@@ -28,8 +28,9 @@ namespace search_test {
 // the values a think would use with no time or node limit.
 inline void FreshBoard(int n, int rule) {
   BoardSize = n;
-  TransBucketCount = ThreatBucketCount = 1 << 16;
   PrepareEmptyBoard(rule);
+  ResizeTables(1 << 16, 1 << 16);
+  ClearTables();
   GameRecord.count = 0;
   ClearBlockTable();
   Settings.max_node.store(2000000000);

@@ -14,7 +14,6 @@
 
 #include "board/pattern_board.h"
 #include "search/trans_table.h"
-#include "shell/game_record.h"
 #include "threat/threat_table.h"
 
 namespace {
@@ -24,20 +23,35 @@ constexpr Point P{3, 4}, Q{5, 6}, R{7, 8}, S{9, 10}, T{11, 12};
 class TransTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TransBucketCount = 256;
-    ThreatBucketCount = 256;
-    ASSERT_TRUE(ResizeTables());
+    ASSERT_TRUE(ResizeTables(256, 256));
     ClearTables();
-    GameRecord.count = 20;
+    TableAge = 20;
     Board.positionHash = 0xfeedface00001234ull;
   }
-  static TransEntry* Find(int side) {
+  // An entry found in the table, read afresh at every access.
+  class Found {
+   public:
+    explicit Found(TransSlot* slot) : slot_(slot) {}
+    const TransEntry* operator->() {
+      copy_ = LoadTransEntry(*slot_);
+      return &copy_;
+    }
+    friend bool operator==(std::nullptr_t, const Found& f) { return f.slot_ == nullptr; }
+    friend bool operator!=(std::nullptr_t, const Found& f) { return f.slot_ != nullptr; }
+
+   private:
+    TransSlot* slot_;
+    TransEntry copy_{};
+  };
+  static Found Find(int side) {
     TransBucket& b = TransTable[side - 1][static_cast<uint32_t>(Board.positionHash) & TransIndexMask];
-    for (TransEntry& e : b.entry)
-      if (e.bound != BOUND_NONE && ((uint64_t{e.keyHigh} << 32) | e.keyLow) == Board.positionHash) return &e;
-    return nullptr;
+    for (TransSlot& s : b.entry) {
+      const TransEntry e = LoadTransEntry(s);
+      if (e.bound != BOUND_NONE && e.key == Board.positionHash) return Found(&s);
+    }
+    return Found(nullptr);
   }
-  static void ExpectMoves(const TransEntry* e, Point a, Point b, Point c) {
+  static void ExpectMoves(Found e, Point a, Point b, Point c) {
     ASSERT_NE(nullptr, e);
     const Point want[3] = {a, b, c};
     for (int i = 0; i < 3; ++i) {
@@ -93,7 +107,7 @@ TEST_F(TransTableTest, WinValuesRelativeToDepth) {
   for (const Case& c : cases) {
     ClearTables();
     TransStore(c.storeDepth, c.value, BOUND_EXACT, WHITE, NO_POINT, NO_POINT, NO_POINT);
-    TransEntry* e = Find(WHITE);
+    Found e = Find(WHITE);
     ASSERT_NE(nullptr, e);
     EXPECT_EQ(c.stored, e->upper);
     EXPECT_EQ(c.stored, e->lower);
@@ -107,7 +121,7 @@ TEST_F(TransTableTest, WinValuesRelativeToDepth) {
 TEST_F(TransTableTest, SeparateBoundsAtEqualDepth) {
   TransStore(4, 100, BOUND_UPPER, BLACK, NO_POINT, NO_POINT, NO_POINT);
   TransStore(4, -50, BOUND_LOWER, BLACK, NO_POINT, NO_POINT, NO_POINT);
-  TransEntry* e = Find(BLACK);
+  Found e = Find(BLACK);
   ASSERT_NE(nullptr, e);
   EXPECT_EQ(BOUND_EXACT, e->bound);
   EXPECT_EQ(100, e->upper);
@@ -120,7 +134,7 @@ TEST_F(TransTableTest, SeparateBoundsAtEqualDepth) {
   ClearTables();
   TransStore(4, 10, BOUND_LOWER, WHITE, NO_POINT, NO_POINT, NO_POINT);
   TransStore(4, 60, BOUND_UPPER, WHITE, NO_POINT, NO_POINT, NO_POINT);
-  TransEntry* w = Find(WHITE);
+  Found w = Find(WHITE);
   ASSERT_NE(nullptr, w);
   EXPECT_EQ(60, w->upper);
   EXPECT_EQ(10, w->lower);
@@ -149,9 +163,9 @@ TEST_F(TransTableTest, SeparateBoundsAtEqualDepth) {
 
 TEST_F(TransTableTest, ShallowerStoreOnlyRefreshesAge) {
   TransStore(6, 55, BOUND_EXACT, BLACK, P, Q, R);
-  GameRecord.count = 21;
+  TableAge = 21;
   TransStore(2, -7, BOUND_LOWER, BLACK, S, T, NO_POINT);
-  TransEntry* e = Find(BLACK);
+  Found e = Find(BLACK);
   ASSERT_NE(nullptr, e);
   EXPECT_EQ(21, e->age);
   EXPECT_EQ(6, e->depth);
@@ -180,6 +194,12 @@ TEST_F(TransTableTest, MoveSlotInsertion) {
   }
 }
 
+void SetAge(TransSlot& slot, int age) {
+  TransEntry e = LoadTransEntry(slot);
+  e.age = static_cast<int16_t>(age);
+  SaveTransEntry(slot, e);
+}
+
 TEST_F(TransTableTest, ReplacementInAFullBucket) {
   const uint64_t base = Board.positionHash;
   auto keyOf = [&](int i) { return base ^ (uint64_t(i + 1) << 40); };  // same bucket
@@ -192,27 +212,27 @@ TEST_F(TransTableTest, ReplacementInAFullBucket) {
   // All of the current age, none exact: the first of smallest depth goes.
   Board.positionHash = keyOf(9);
   TransStore(4, 99, BOUND_LOWER, BLACK, NO_POINT, NO_POINT, NO_POINT);
-  EXPECT_EQ(99, bucket.entry[1].lower);
-  EXPECT_EQ(3, bucket.entry[3].depth);
+  EXPECT_EQ(99, LoadTransEntry(bucket.entry[1]).lower);
+  EXPECT_EQ(3, LoadTransEntry(bucket.entry[3]).depth);
   // An entry two game moves old goes as soon as the visit reaches it.
-  bucket.entry[2].age = 18;
-  bucket.entry[3].age = 18;
+  SetAge(bucket.entry[2], 18);
+  SetAge(bucket.entry[3], 18);
   Board.positionHash = keyOf(10);
   TransStore(9, 77, BOUND_LOWER, BLACK, NO_POINT, NO_POINT, NO_POINT);
-  EXPECT_EQ(77, bucket.entry[2].lower);
-  EXPECT_EQ(18, bucket.entry[3].age);
+  EXPECT_EQ(77, LoadTransEntry(bucket.entry[2]).lower);
+  EXPECT_EQ(18, LoadTransEntry(bucket.entry[3]).age);
   // An exact entry of the current age is kept over others.
   ClearTables();
   for (int i = 0; i < 4; ++i) {
     Board.positionHash = keyOf(i);
     TransStore(1, i, i == 0 ? BOUND_EXACT : BOUND_UPPER, BLACK, NO_POINT, NO_POINT, NO_POINT);
   }
-  bucket.entry[2].age = 19;  // one move old: stays eligible, preferred
+  SetAge(bucket.entry[2], 19);  // one move old: stays eligible, preferred
   Board.positionHash = keyOf(11);
   TransStore(1, 66, BOUND_EXACT, BLACK, NO_POINT, NO_POINT, NO_POINT);
-  EXPECT_EQ(66, bucket.entry[2].upper);
-  EXPECT_EQ(BOUND_EXACT, bucket.entry[0].bound);
-  EXPECT_EQ(0, bucket.entry[0].upper);
+  EXPECT_EQ(66, LoadTransEntry(bucket.entry[2]).upper);
+  EXPECT_EQ(BOUND_EXACT, LoadTransEntry(bucket.entry[0]).bound);
+  EXPECT_EQ(0, LoadTransEntry(bucket.entry[0]).upper);
 }
 
 TEST_F(TransTableTest, ResizeAndClear) {
@@ -221,7 +241,7 @@ TEST_F(TransTableTest, ResizeAndClear) {
   ThreatStore(8, 300, 0, WHITE, 1, 2);
   TransBucket* before = TransTable[0];
   // Unchanged counts keep memory and contents.
-  EXPECT_TRUE(ResizeTables());
+  EXPECT_TRUE(ResizeTables(256, 256));
   EXPECT_EQ(before, TransTable[0]);
   int mx[3], my[3], tx, ty;
   EXPECT_EQ(8, ThreatProbe(0, 300, WHITE, Board.positionHash, &tx, &ty));
@@ -229,21 +249,18 @@ TEST_F(TransTableTest, ResizeAndClear) {
   EXPECT_EQ(5, TransProbe(3, 0, 0, BLACK, mx, my, 3));
   // A count that is not a power of two indexes with the power below it and
   // is remembered as asked, so asking again changes nothing.
-  TransBucketCount = 1000;
-  ThreatBucketCount = 1000;
-  EXPECT_TRUE(ResizeTables());
+  EXPECT_TRUE(ResizeTables(1000, 1000));
   ClearTables();
   EXPECT_EQ(511u, TransIndexMask);
   EXPECT_EQ(511u, ThreatIndexMask);
   EXPECT_EQ(NO_ENTRY, TransProbe(3, 0, 0, BLACK, mx, my, 3));
   TransStore(3, 6, BOUND_EXACT, BLACK, P, NO_POINT, NO_POINT);
   before = TransTable[0];
-  EXPECT_TRUE(ResizeTables());
+  EXPECT_TRUE(ResizeTables(1000, 1000));
   EXPECT_EQ(before, TransTable[0]);
   EXPECT_EQ(6, TransProbe(3, 0, 0, BLACK, mx, my, 3));
   // A count of one bucket works.
-  TransBucketCount = ThreatBucketCount = 1;
-  EXPECT_TRUE(ResizeTables());
+  EXPECT_TRUE(ResizeTables(1, 1));
   ClearTables();
   EXPECT_EQ(0u, TransIndexMask);
   TransStore(3, 6, BOUND_EXACT, BLACK, P, NO_POINT, NO_POINT);
@@ -257,9 +274,8 @@ uint64_t PhysicalMemory() { return uint64_t(sysconf(_SC_PHYS_PAGES)) * uint64_t(
 // The largest hash_size asks for far more than the machine has: the tables
 // are capped to half of physical memory and one message says so.
 TEST(TableSizes, HugeRequestIsCapped) {
-  TransBucketCount = ThreatBucketCount = 2147483647;
   ::testing::internal::CaptureStdout();
-  EXPECT_FALSE(ResizeTables());
+  EXPECT_FALSE(ResizeTables(2147483647, 2147483647));
   std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(0, out.compare(0, 8, "MESSAGE ")) << out;
   EXPECT_EQ(1, std::count(out.begin(), out.end(), '\n')) << out;
@@ -269,10 +285,9 @@ TEST(TableSizes, HugeRequestIsCapped) {
   EXPECT_GE(trans * 2 * sizeof(TransBucket) + threat * 4 * sizeof(ThreatBucket), PhysicalMemory() / 8);
   // Asking again for the same size does nothing and says nothing.
   ::testing::internal::CaptureStdout();
-  EXPECT_TRUE(ResizeTables());
+  EXPECT_TRUE(ResizeTables(2147483647, 2147483647));
   EXPECT_EQ("", ::testing::internal::GetCapturedStdout());
-  TransBucketCount = ThreatBucketCount = 1024;
-  EXPECT_TRUE(ResizeTables());
+  EXPECT_TRUE(ResizeTables(1024, 1024));
   EXPECT_EQ(1023u, TransIndexMask);
 }
 
@@ -288,11 +303,10 @@ void AllocateUnderLimit() {
   rlimit limit;
   limit.rlim_cur = limit.rlim_max = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
   setrlimit(RLIMIT_AS, &limit);
-  TransBucketCount = ThreatBucketCount = 1 << 22;  // 1 GiB + 768 MiB
-  bool full = ResizeTables();
+  bool full = ResizeTables(1 << 22, 1 << 22);  // 1 GiB + 768 MiB
   ClearTables();
   Board.positionHash = 99;
-  GameRecord.count = 0;
+  TableAge = 0;
   TransStore(1, 5, BOUND_EXACT, BLACK, NO_POINT, NO_POINT, NO_POINT);
   int mx[3], my[3];
   bool works = TransProbe(1, 0, 0, BLACK, mx, my, 3) == 5;

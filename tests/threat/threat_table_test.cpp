@@ -5,7 +5,6 @@
 #include "board/pattern_board.h"
 #include "board/zobrist.h"
 #include "search/trans_table.h"
-#include "shell/game_record.h"
 #include "threat/threat_table.h"
 
 namespace {
@@ -13,15 +12,13 @@ namespace {
 class ThreatTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ThreatBucketCount = 1024;
-    TransBucketCount = 1024;
-    ASSERT_TRUE(ResizeTables());
+    ASSERT_TRUE(ResizeTables(1024, 1024));
     ClearTables();
-    GameRecord.count = 10;
+    TableAge = 10;
     Board.positionHash = 0x123456789abcdef1ull;
   }
-  static const ThreatBucket& BucketOf(int attack, int side, uint64_t key) {
-    return ThreatTable[2 * attack + side - 1][static_cast<uint32_t>(key) & ThreatIndexMask];
+  static ThreatEntry SlotOf(int attack, int side, uint64_t key, int slot) {
+    return LoadThreatEntry(ThreatTable[2 * attack + side - 1][static_cast<uint32_t>(key) & ThreatIndexMask].slot[slot]);
   }
 };
 
@@ -50,7 +47,7 @@ TEST_F(ThreatTableTest, ValuesRelativeToTheNode) {
   for (const Case& c : cases) {
     ClearTables();
     ThreatStore(c.value, c.storeBudget, 1, WHITE, 3, 4);
-    const ThreatEntry& e = BucketOf(1, WHITE, Board.positionHash).slot[0];
+    const ThreatEntry e = SlotOf(1, WHITE, Board.positionHash, 0);
     EXPECT_EQ(c.stored, e.value) << c.value;
     EXPECT_EQ(c.storeBudget, e.plyBudget);
     EXPECT_EQ(10, e.age);
@@ -66,26 +63,26 @@ TEST_F(ThreatTableTest, SlotChoice) {
   // Slot 0 holds a shallower result (budget 400) of the current move.
   ThreatStore(0, 400, 0, BLACK, 1, 1);
   ThreatStore(5, 398, 0, BLACK, 2, 2);
-  EXPECT_EQ(400, BucketOf(0, BLACK, key).slot[0].plyBudget);
-  EXPECT_EQ(398, BucketOf(0, BLACK, key).slot[1].plyBudget);
+  EXPECT_EQ(400, SlotOf(0, BLACK, key, 0).plyBudget);
+  EXPECT_EQ(398, SlotOf(0, BLACK, key, 1).plyBudget);
   // Slot 1 is always replaced.
   Board.positionHash = key ^ (uint64_t{1} << 40);  // same bucket, other position
   ThreatStore(6, 397, 0, BLACK, 3, 3);
-  EXPECT_EQ(397, BucketOf(0, BLACK, key).slot[1].plyBudget);
-  EXPECT_EQ(400, BucketOf(0, BLACK, key).slot[0].plyBudget);
+  EXPECT_EQ(397, SlotOf(0, BLACK, key, 1).plyBudget);
+  EXPECT_EQ(400, SlotOf(0, BLACK, key, 0).plyBudget);
   // One move later slot 0 is still protected; two moves later it is not.
-  GameRecord.count = 11;
+  TableAge = 11;
   ThreatStore(7, 398, 0, BLACK, 4, 4);
-  EXPECT_EQ(400, BucketOf(0, BLACK, key).slot[0].plyBudget);
-  GameRecord.count = 12;
+  EXPECT_EQ(400, SlotOf(0, BLACK, key, 0).plyBudget);
+  TableAge = 12;
   ThreatStore(8, 398, 0, BLACK, 5, 5);
-  EXPECT_EQ(398, BucketOf(0, BLACK, key).slot[0].plyBudget);
-  EXPECT_EQ(8, BucketOf(0, BLACK, key).slot[0].value);
+  EXPECT_EQ(398, SlotOf(0, BLACK, key, 0).plyBudget);
+  EXPECT_EQ(8, SlotOf(0, BLACK, key, 0).value);
   // An equal or greater budget overwrites slot 0.
   ThreatStore(9, 398, 0, BLACK, 6, 6);
-  EXPECT_EQ(9, BucketOf(0, BLACK, key).slot[0].value);
+  EXPECT_EQ(9, SlotOf(0, BLACK, key, 0).value);
   ThreatStore(10, 399, 0, BLACK, 6, 6);
-  EXPECT_EQ(10, BucketOf(0, BLACK, key).slot[0].value);
+  EXPECT_EQ(10, SlotOf(0, BLACK, key, 0).value);
   // Both slots can hold the same position; the probe reads slot 0 first.
   Board.positionHash = key;
   ClearTables();
@@ -98,7 +95,7 @@ TEST_F(ThreatTableTest, SlotChoice) {
 
 TEST_F(ThreatTableTest, EmptySlotZeroAlwaysWritten) {
   ThreatStore(3, 200, 0, WHITE, -1, -1);
-  const ThreatEntry& e = BucketOf(0, WHITE, Board.positionHash).slot[0];
+  const ThreatEntry e = SlotOf(0, WHITE, Board.positionHash, 0);
   EXPECT_EQ(3, e.value);
   EXPECT_EQ(-1, e.moveX);
   EXPECT_EQ(-1, e.moveY);
