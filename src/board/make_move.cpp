@@ -3,23 +3,10 @@
 // derived value is patched by the difference. The code is specialised by
 // rule and direction; the table entries of all four lines are fetched before
 // any patching so that their loads overlap.
-#include <cstddef>
-
 #include "board/update.h"
 #include "board/zobrist.h"
 
 using namespace board_detail;
-
-namespace board_detail {
-
-// The four threat sets of a side lie two PointSets apart, in SET_* order.
-static_assert(offsetof(PatternBoard, OpenFourPoints) == offsetof(PatternBoard, FivePoints) + 2 * sizeof(PointSet) &&
-                  offsetof(PatternBoard, FourPoints) == offsetof(PatternBoard, FivePoints) + 4 * sizeof(PointSet) &&
-                  offsetof(PatternBoard, ThreePoints) == offsetof(PatternBoard, FivePoints) + 6 * sizeof(PointSet),
-              "threat sets out of order");
-
-
-}  // namespace board_detail
 
 namespace {
 

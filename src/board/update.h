@@ -3,6 +3,8 @@
 // hot points), shared by make/unmake and the corrections. Points are flat
 // indices x * MAX_SIZE + y into the board's per-point arrays.
 #pragma once
+#include <cstddef>
+
 #include "board/pattern_board.h"
 #include "board/weights.h"
 
@@ -29,9 +31,11 @@ struct TotalsDelta {
 #if defined(__GNUC__)
 #define BOARD_INLINE inline __attribute__((always_inline))
 #define BOARD_NOINLINE __attribute__((noinline))
+#define BOARD_RARELY(c) __builtin_expect(static_cast<bool>(c), 0)
 #else
 #define BOARD_INLINE inline
 #define BOARD_NOINLINE
+#define BOARD_RARELY(c) (c)
 #endif
 
 inline LineShape* shapesOf(PatternBoard& b, int d) { return &b.lineShape[d][0][0]; }
@@ -68,6 +72,12 @@ inline int spaceCounted(int free, int weight) {
   return free & ~(((free - SPACE_TOTAL_MIN_FREE) | (weight - SPACE_TOTAL_MIN_WEIGHT)) >> 31);
 }
 
+// The four threat sets of a side lie two PointSets apart, in SET_* order.
+static_assert(offsetof(PatternBoard, OpenFourPoints) == offsetof(PatternBoard, FivePoints) + 2 * sizeof(PointSet) &&
+                  offsetof(PatternBoard, FourPoints) == offsetof(PatternBoard, FivePoints) + 4 * sizeof(PointSet) &&
+                  offsetof(PatternBoard, ThreePoints) == offsetof(PatternBoard, FivePoints) + 6 * sizeof(PointSet),
+              "threat sets out of order");
+
 // Threat-set and hot-point part of a shape change at flat point p whose
 // shape and weight sum have already been stored; only reached when a shape
 // of a set or a hot weight is involved, and laid out as cold code.
@@ -97,7 +107,6 @@ BOARD_INLINE void changeSets(PatternBoard& b, int p, int s, int d, int oldShape,
     }
   }
 }
-
 
 // Gives flat point p shape `shape` and free space `space` for side index s
 // in direction d and patches everything derived from them. The same as
@@ -133,7 +142,7 @@ BOARD_INLINE void changeShape(PatternBoard& b, TotalsDelta& totals, int p, int s
   if (Hot)
     crossing |= ((oldWeight - HOT_WEIGHT) ^ (newWeight - HOT_WEIGHT)) |
                 ((oldWeight - HOT_STRONG_WEIGHT) ^ (newWeight - HOT_STRONG_WEIGHT));
-  if (__builtin_expect(crossing < 0, 0)) changeSets<Hot>(b, p, s, d, oldShape, oldWeight);
+  if (BOARD_RARELY(crossing < 0)) changeSets<Hot>(b, p, s, d, oldShape, oldWeight);
 }
 
 // Checks a stored five (12) or open four (11) of side at flat point p in
