@@ -34,12 +34,12 @@ int correctedShape(const PatternBoard& b, int p, int d, int side, int shape) {
 
 }  // namespace
 
-template <bool Hot>
+template <int R>
 void correctShape(PatternBoard& b, TotalsDelta& totals, int p, int d, int side) {
   const int s = side - 1;
   const LineShape& stored = shapesOf(b, d)[p];
   const int shape = correctedShape(b, p, d, side, stored.shape[s]);
-  if (shape != stored.shape[s]) changeShape<Hot>(b, totals, p, s, d, shape, stored.freeSpace[s]);
+  if (shape != stored.shape[s]) changeShape<R, true>(b, totals, p, s, d, shape, stored.freeSpace[s]);
 }
 
 void correctBlackShape(PatternBoard& b, int p, int d) {
@@ -47,7 +47,7 @@ void correctBlackShape(PatternBoard& b, int p, int d) {
   stored.shape[0] = static_cast<int16_t>(correctedShape(b, p, d, BLACK, stored.shape[0]));
 }
 
-template void correctShape<true>(PatternBoard&, TotalsDelta&, int, int, int);
-template void correctShape<false>(PatternBoard&, TotalsDelta&, int, int, int);
+template void correctShape<RULE_STANDARD>(PatternBoard&, TotalsDelta&, int, int, int);
+template void correctShape<RULE_RENJU>(PatternBoard&, TotalsDelta&, int, int, int);
 
 }  // namespace board_detail

@@ -3,50 +3,10 @@
 // derived value is patched by the difference. The code is specialised by
 // rule and direction; the table entries of all four lines are fetched before
 // any patching so that their loads overlap.
-#include <cstddef>
-
 #include "board/update.h"
 #include "board/zobrist.h"
 
 using namespace board_detail;
-
-namespace board_detail {
-
-// The four threat sets of a side lie two PointSets apart, in SET_* order.
-static_assert(offsetof(PatternBoard, OpenFourPoints) == offsetof(PatternBoard, FivePoints) + 2 * sizeof(PointSet) &&
-                  offsetof(PatternBoard, FourPoints) == offsetof(PatternBoard, FivePoints) + 4 * sizeof(PointSet) &&
-                  offsetof(PatternBoard, ThreePoints) == offsetof(PatternBoard, FivePoints) + 6 * sizeof(PointSet),
-              "threat sets out of order");
-
-template <bool Hot>
-void changeSets(PatternBoard& b, int p, int s, int d, int oldShape, int shape, int oldWeight, int newWeight) {
-  const int qx = p / MAX_SIZE, qy = p - qx * MAX_SIZE;
-  const int oldKind = SET_OF_SHAPE[oldShape], newKind = SET_OF_SHAPE[shape];
-  PointSet* const sets = &b.FivePoints[s];
-  if (oldKind != newKind) {
-    if (oldKind >= 0) {
-      int32_t& dirs = (&b.PointDirections[oldKind][s][0][0])[p];
-      if ((dirs &= ~(1 << d)) == 0) setErase(sets[2 * oldKind], qx, qy);
-    }
-    if (newKind >= 0) {
-      (&b.PointDirections[newKind][s][0][0])[p] |= 1 << d;
-      setInsert(sets[2 * newKind], qx, qy);
-    }
-  }
-  if (Hot) {
-    const int oldLevel = (oldWeight >= HOT_WEIGHT) + (oldWeight >= HOT_STRONG_WEIGHT);
-    const int newLevel = (newWeight >= HOT_WEIGHT) + (newWeight >= HOT_STRONG_WEIGHT);
-    if (oldLevel != newLevel) {
-      if (oldLevel > 0) setErase(b.HotPoints[s][oldLevel - 1], qx, qy);
-      if (newLevel > 0) setInsert(b.HotPoints[s][newLevel - 1], qx, qy);
-    }
-  }
-}
-
-template void changeSets<true>(PatternBoard&, int, int, int, int, int, int, int);
-template void changeSets<false>(PatternBoard&, int, int, int, int, int, int, int);
-
-}  // namespace board_detail
 
 namespace {
 
@@ -102,12 +62,12 @@ BOARD_INLINE void patchLine(PatternBoard& b, TotalsDelta& totals, const LineVisi
     const uint16_t e = v.entries[i];
     const LineShape& stored = shapes[p];
     const int black = packedShape(e, 0), white = packedShape(e, 1);
-    if (black != stored.shape[0]) changeShape<Hot>(b, totals, p, 0, D, black, packedFreeSpace(e, 0));
+    if (black != stored.shape[0]) changeShape<R, Hot>(b, totals, p, 0, D, black, packedFreeSpace(e, 0));
     if (R != RULE_FREESTYLE && (black == SHAPE_FIVE || black == SHAPE_OPEN_FOUR))
-      correctShape<Hot>(b, totals, p, D, BLACK);
-    if (white != stored.shape[1]) changeShape<Hot>(b, totals, p, 1, D, white, packedFreeSpace(e, 1));
+      correctShape<R>(b, totals, p, D, BLACK);
+    if (white != stored.shape[1]) changeShape<R, Hot>(b, totals, p, 1, D, white, packedFreeSpace(e, 1));
     if (R == RULE_STANDARD && (white == SHAPE_FIVE || white == SHAPE_OPEN_FOUR))
-      correctShape<Hot>(b, totals, p, D, WHITE);
+      correctShape<R>(b, totals, p, D, WHITE);
   }
 }
 

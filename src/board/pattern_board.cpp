@@ -86,8 +86,8 @@ void resetBoard() {
           weight += shape[d];
           free += space[d];
         }
-        const int index = comboIndex(shape[0], shape[1], shape[2], shape[3]);
-        int16_t combo = static_cast<int16_t>(comboTable[s][index] + weight);
+        const int index = scoreIndex(shape[0], shape[1], shape[2], shape[3]);
+        const int16_t combo = comboScoreTable[s][index];
         info.ComboIndex[s] = static_cast<uint16_t>(index);
         info.ShapeWeightSum[s] = static_cast<int16_t>(weight);
         info.FreeSpaceSum[s] = static_cast<int16_t>(free);

@@ -11,7 +11,7 @@ struct PointInfo {
   int16_t ShapeWeightSum[2];
   int16_t FreeSpaceSum[2];
   int16_t PointValue[2];
-  // comboIndex of the point's four stored shapes, per side, kept in step with
+  // scoreIndex of the point's four stored shapes, per side, kept in step with
   // lineShape so that make and unmake need not gather the four shapes.
   uint16_t ComboIndex[2];
 };

@@ -3,6 +3,8 @@
 // hot points), shared by make/unmake and the corrections. Points are flat
 // indices x * MAX_SIZE + y into the board's per-point arrays.
 #pragma once
+#include <cstddef>
+
 #include "board/pattern_board.h"
 #include "board/weights.h"
 
@@ -29,9 +31,11 @@ struct TotalsDelta {
 #if defined(__GNUC__)
 #define BOARD_INLINE inline __attribute__((always_inline))
 #define BOARD_NOINLINE __attribute__((noinline))
+#define BOARD_RARELY(c) __builtin_expect(static_cast<bool>(c), 0)
 #else
 #define BOARD_INLINE inline
 #define BOARD_NOINLINE
+#define BOARD_RARELY(c) (c)
 #endif
 
 inline LineShape* shapesOf(PatternBoard& b, int d) { return &b.lineShape[d][0][0]; }
@@ -46,53 +50,105 @@ inline void setErase(PointSet& set, int x, int y) {
   if ((set.cols[x] &= ~(1u << y)) == 0) set.rows &= ~(1u << x);
 }
 
-// Threat-set and hot-point part of a shape change at flat point p; only
-// reached when a shape of a set or a hot weight is involved.
+// Per pair (old shape, new shape), index old * 16 + new: the weight
+// difference in the low 16 bits (two's complement) and the sign bit set when
+// the pair moves the point between threat sets.
+struct ShapeChangeTable {
+  int32_t entry[256];
+  constexpr ShapeChangeTable() : entry() {
+    for (int from = 0; from < 16; ++from)
+      for (int to = 0; to < 16; ++to) {
+        const int delta = ATTACK_WEIGHT[to] - ATTACK_WEIGHT[from];
+        const bool kind = SET_OF_SHAPE[from] != SET_OF_SHAPE[to];
+        entry[from * 16 + to] = static_cast<int32_t>((static_cast<uint32_t>(delta) & 0xffffu) | (kind ? 0x80000000u : 0u));
+      }
+  }
+};
+constexpr ShapeChangeTable SHAPE_CHANGE{};
+
+// A point's part of the free-space total: its free-space sum when that and
+// its weight sum (both never negative) reach their minimums, else 0.
+inline int spaceCounted(int free, int weight) {
+  return free & ~(((free - SPACE_TOTAL_MIN_FREE) | (weight - SPACE_TOTAL_MIN_WEIGHT)) >> 31);
+}
+
+// The four threat sets of a side lie two PointSets apart, in SET_* order.
+static_assert(offsetof(PatternBoard, OpenFourPoints) == offsetof(PatternBoard, FivePoints) + 2 * sizeof(PointSet) &&
+                  offsetof(PatternBoard, FourPoints) == offsetof(PatternBoard, FivePoints) + 4 * sizeof(PointSet) &&
+                  offsetof(PatternBoard, ThreePoints) == offsetof(PatternBoard, FivePoints) + 6 * sizeof(PointSet),
+              "threat sets out of order");
+
+// Threat-set and hot-point part of a shape change at flat point p whose
+// shape and weight sum have already been stored; only reached when a shape
+// of a set or a hot weight is involved, and laid out as cold code.
 template <bool Hot>
-BOARD_NOINLINE void changeSets(PatternBoard& b, int p, int s, int d, int oldShape, int shape, int oldWeight,
-                               int newWeight);
+BOARD_INLINE void changeSets(PatternBoard& b, int p, int s, int d, int oldShape, int oldWeight) {
+  const int shape = shapesOf(b, d)[p].shape[s];
+  const int newWeight = infosOf(b)[p].ShapeWeightSum[s];
+  const int qx = p / MAX_SIZE, qy = p - qx * MAX_SIZE;
+  const int oldKind = SET_OF_SHAPE[oldShape], newKind = SET_OF_SHAPE[shape];
+  PointSet* const sets = &b.FivePoints[s];
+  if (oldKind != newKind) {
+    if (oldKind >= 0) {
+      int32_t& dirs = (&b.PointDirections[oldKind][s][0][0])[p];
+      if ((dirs &= ~(1 << d)) == 0) setErase(sets[2 * oldKind], qx, qy);
+    }
+    if (newKind >= 0) {
+      (&b.PointDirections[newKind][s][0][0])[p] |= 1 << d;
+      setInsert(sets[2 * newKind], qx, qy);
+    }
+  }
+  if (Hot) {
+    const int oldLevel = (oldWeight >= HOT_WEIGHT) + (oldWeight >= HOT_STRONG_WEIGHT);
+    const int newLevel = (newWeight >= HOT_WEIGHT) + (newWeight >= HOT_STRONG_WEIGHT);
+    if (oldLevel != newLevel) {
+      if (oldLevel > 0) setErase(b.HotPoints[s][oldLevel - 1], qx, qy);
+      if (newLevel > 0) setInsert(b.HotPoints[s][newLevel - 1], qx, qy);
+    }
+  }
+}
 
 // Gives flat point p shape `shape` and free space `space` for side index s
 // in direction d and patches everything derived from them. The same as
 // removing the point's contribution, changing the values and adding it
 // again, with the set updates skipped where removal and addition cancel.
-template <bool Hot>
+template <int R, bool Hot>
 BOARD_INLINE void changeShape(PatternBoard& b, TotalsDelta& totals, int p, int s, int d, int shape, int space) {
   LineShape& stored = shapesOf(b, d)[p];
   PointInfo& info = infosOf(b)[p];
   const int oldShape = stored.shape[s];
+  const int change = SHAPE_CHANGE.entry[oldShape * 16 + shape];
   const int oldWeight = info.ShapeWeightSum[s];
   const int oldFree = info.FreeSpaceSum[s];
-  const int newWeight = static_cast<int16_t>(oldWeight + ATTACK_WEIGHT[shape] - ATTACK_WEIGHT[oldShape]);
+  const int newWeight = static_cast<int16_t>(oldWeight + change);
   const int newFree = static_cast<int16_t>(oldFree + space - stored.freeSpace[s]);
   stored.shape[s] = static_cast<int16_t>(shape);
   stored.freeSpace[s] = static_cast<int16_t>(space);
   info.ShapeWeightSum[s] = static_cast<int16_t>(newWeight);
   info.FreeSpaceSum[s] = static_cast<int16_t>(newFree);
 
-  const int index = info.ComboIndex[s] ^ ((oldShape ^ shape) << (12 - 4 * d));
+  const int index = info.ComboIndex[s] + (shape - oldShape) * SCORE_INDEX_STEP[d];
   info.ComboIndex[s] = static_cast<uint16_t>(index);
-  const int16_t combo = static_cast<int16_t>(comboTable[s][index] + newWeight);
-  const int16_t value = static_cast<int16_t>(newFree * combo / 32);
+  const int16_t value = static_cast<int16_t>(newFree * comboScoreTable[R == RULE_RENJU ? s : 0][index] / 32);
   totals.value[s] += value - info.PointValue[s];
   info.PointValue[s] = value;
 
-  // Masks rather than branches: these conditions are hard to predict.
-  const int oldCounts = -static_cast<int>((oldFree >= SPACE_TOTAL_MIN_FREE) & (oldWeight >= SPACE_TOTAL_MIN_WEIGHT));
-  const int newCounts = -static_cast<int>((newFree >= SPACE_TOTAL_MIN_FREE) & (newWeight >= SPACE_TOTAL_MIN_WEIGHT));
-  totals.space[s] += (newCounts & newFree) - (oldCounts & oldFree);
+  // A mask rather than a branch: these conditions are hard to predict.
+  totals.space[s] += spaceCounted(newFree, newWeight) - spaceCounted(oldFree, oldWeight);
 
-  // Rarely taken: most changes move no point into or out of a set.
-  const bool kindChanges = SET_OF_SHAPE[oldShape] != SET_OF_SHAPE[shape];
-  const bool levelChanges = Hot && (((oldWeight >= HOT_WEIGHT) != (newWeight >= HOT_WEIGHT)) |
-                                    ((oldWeight >= HOT_STRONG_WEIGHT) != (newWeight >= HOT_STRONG_WEIGHT)));
-  if (kindChanges | levelChanges) changeSets<Hot>(b, p, s, d, oldShape, shape, oldWeight, newWeight);
+  // Rarely taken: most changes move no point into or out of a set. The sign
+  // of (w - t) ^ (w' - t) tells that w and w' lie on two sides of t.
+  int crossing = change;
+  if (Hot)
+    crossing |= ((oldWeight - HOT_WEIGHT) ^ (newWeight - HOT_WEIGHT)) |
+                ((oldWeight - HOT_STRONG_WEIGHT) ^ (newWeight - HOT_STRONG_WEIGHT));
+  if (BOARD_RARELY(crossing < 0)) changeSets<Hot>(b, p, s, d, oldShape, oldWeight);
 }
 
 // Checks a stored five (12) or open four (11) of side at flat point p in
 // direction d against the cells and lowers it to 13 or 9 when the line would
 // really be six or more.
-template <bool Hot>
+template <int R>
 BOARD_NOINLINE void correctShape(PatternBoard& b, TotalsDelta& totals, int p, int d, int side);
 
 // The same for Black under Renju when only the cells, the line words and

@@ -5,6 +5,7 @@
 #include "types.h"
 
 int16_t comboTable[2][65536];
+int16_t comboScoreTable[2][SCORE_INDEXES];
 
 namespace {
 
@@ -71,6 +72,13 @@ void buildComboTable(int rule) {
                   int l = 6 - i - j - k;
                   comboTable[s][comboIndex(t[i], t[j], t[k], t[l])] = v;
                 }
+          }
+    for (int a = 0; a < SCORE_CODES; ++a)
+      for (int b = 0; b < SCORE_CODES; ++b)
+        for (int c = 0; c < SCORE_CODES; ++c)
+          for (int d = 0; d < SCORE_CODES; ++d) {
+            const int weight = ATTACK_WEIGHT[a] + ATTACK_WEIGHT[b] + ATTACK_WEIGHT[c] + ATTACK_WEIGHT[d];
+            comboScoreTable[s][scoreIndex(a, b, c, d)] = static_cast<int16_t>(comboTable[s][comboIndex(a, b, c, d)] + weight);
           }
   }
 }

@@ -11,4 +11,16 @@ constexpr int16_t MAX_PENALTY[16] = {0, -2, -4, -4, -5, -8, -21, -108, -125, -19
 extern int16_t comboTable[2][65536];
 void buildComboTable(int rule);
 
+// The same scores in a compact table for make and unmake: ComboScore
+// (comboTable plus the weight sum of the four codes, truncated to 16 bits as
+// a point's score is) by scoreIndex, the codes 0..13 read in base 14. Both
+// sides' halves are equal except under Renju. Built with comboTable.
+constexpr int SCORE_CODES = 14;
+constexpr int SCORE_INDEXES = SCORE_CODES * SCORE_CODES * SCORE_CODES * SCORE_CODES;
+constexpr int SCORE_INDEX_STEP[4] = {SCORE_CODES * SCORE_CODES * SCORE_CODES, SCORE_CODES * SCORE_CODES, SCORE_CODES, 1};
+extern int16_t comboScoreTable[2][SCORE_INDEXES];
+inline int scoreIndex(int d0, int d1, int d2, int d3) {
+  return d0 * SCORE_INDEX_STEP[0] + d1 * SCORE_INDEX_STEP[1] + d2 * SCORE_INDEX_STEP[2] + d3;
+}
+
 inline int comboIndex(int d0, int d1, int d2, int d3) { return (d0 << 12) | (d1 << 8) | (d2 << 4) | d3; }

@@ -47,10 +47,10 @@ inline void ChangeShape(PatternBoard& B, bool hot, int qx, int qy, int s, int d,
   info.ShapeWeightSum[s] = static_cast<int16_t>(newWeight);
   info.FreeSpaceSum[s] = static_cast<int16_t>(newFree);
 
-  const int index = comboIndex(B.lineShape[0][qx][qy].shape[s], B.lineShape[1][qx][qy].shape[s],
-                               B.lineShape[2][qx][qy].shape[s], B.lineShape[3][qx][qy].shape[s]);
-  info.ComboIndex[s] = static_cast<uint16_t>(index);
-  const int16_t combo = static_cast<int16_t>(comboTable[s][index] + newWeight);
+  const int a = B.lineShape[0][qx][qy].shape[s], b = B.lineShape[1][qx][qy].shape[s];
+  const int c = B.lineShape[2][qx][qy].shape[s], e = B.lineShape[3][qx][qy].shape[s];
+  info.ComboIndex[s] = static_cast<uint16_t>(scoreIndex(a, b, c, e));
+  const int16_t combo = static_cast<int16_t>(comboTable[s][comboIndex(a, b, c, e)] + newWeight);
   const int16_t value = static_cast<int16_t>(newFree * combo / 32);
   B.PointValueTotal[s] += value - info.PointValue[s];
   info.PointValue[s] = value;

@@ -54,6 +54,23 @@ TEST(ComboTable, HalvesEqualOffRenju) {
   }
 }
 
+TEST(ComboTable, ScoreTableAddsTheWeights) {
+  for (int rule = 0; rule < 3; ++rule) {
+    buildComboTable(rule);
+    for (int i = 0; i < SCORE_INDEXES; ++i) {
+      const int codes[4] = {i / SCORE_INDEX_STEP[0], i / SCORE_INDEX_STEP[1] % SCORE_CODES,
+                            i / SCORE_INDEX_STEP[2] % SCORE_CODES, i % SCORE_CODES};
+      ASSERT_EQ(i, scoreIndex(codes[0], codes[1], codes[2], codes[3]));
+      for (int side = BLACK; side <= WHITE; ++side)
+        ASSERT_EQ(ComboScore(side, codes), comboScoreTable[side - 1][i]) << "rule " << rule << " index " << i;
+      // Off Renju the board reads Black's half for both sides.
+      if (rule != RULE_RENJU) {
+        ASSERT_EQ(comboScoreTable[0][i], comboScoreTable[1][i]) << "rule " << rule;
+      }
+    }
+  }
+}
+
 TEST(ComboTable, SymmetricInEveryIndex) {
   buildComboTable(RULE_RENJU);
   for (int i = 0; i < 65536; i += 3) {
