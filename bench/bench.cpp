@@ -65,12 +65,12 @@ int main(int argc, char** argv) {
     cpuSeconds += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const int64_t ms = NowMs() - start;
 
-    totalNodes += NodeCounter;
+    totalNodes += Search.NodeCounter;
     totalMs += ms;
     char move[16];
     std::snprintf(move, sizeof move, "%d,%d", BestMove.x, BestMove.y);
-    std::printf("%-20s %-5d %7s %12llu %8lld %7d\n", pos.name, RootDepth, move,
-                static_cast<unsigned long long>(NodeCounter), static_cast<long long>(ms), LastResult);
+    std::printf("%-20s %-5d %7s %12llu %8lld %7d\n", pos.name, Search.RootDepth, move,
+                static_cast<unsigned long long>(Search.NodeCounter), static_cast<long long>(ms), LastResult);
   }
   std::printf("total nodes: %llu\n", totalNodes);
   std::printf("nodes/s: %llu\n", totalMs > 0 ? totalNodes * 1000ull / static_cast<unsigned long long>(totalMs) : 0ull);

@@ -43,7 +43,7 @@ int SetUpPosition(int rule, int index) {
   buildStaticTables();
   resetBoard();
   ClearEvalState();
-  RootDepth = 0;
+  Search.RootDepth = 0;
   int side = BLACK;
   int stones = 0;
   if (index == RICH_INDEX) {

@@ -37,7 +37,7 @@ int Think(int side) {
   const int fallback = PrepareSearch(side);
   DeepenSearch(side, fallback);
   TablesIdle();
-  return RootDepth;
+  return Search.RootDepth;
 }
 
 // Runs in a fresh child: the engine state is the one of a new process.
@@ -60,7 +60,7 @@ void Report(long maxMemory) {
   const double toSearchMs = MsSince(board);
   DeepenSearch(WHITE, fallback);
   TablesIdle();
-  const int depth = RootDepth;
+  const int depth = Search.RootDepth;
   RecordMove(BestMove.x, BestMove.y, true);
 
   // Between moves the tables settle; the next think then runs on them.

@@ -2,10 +2,12 @@
 // congruential generator that starts at 1 and is never reseeded.
 #include "board/zobrist.h"
 
+#include "types.h"
+
 uint64_t zobristKeys[20][20][3];
 
 namespace {
-thread_local uint32_t generatorState = 1;
+SEARCH_THREAD_LOCAL uint32_t generatorState = 1;
 }
 
 uint32_t zobristRandom() {

@@ -49,14 +49,14 @@ bool Playable(Point p) { return onBoard(p.x, p.y) && Board.cells[p.x][p.y] == EM
 // the previous choice stands.
 void Accept(int v, int* value, Point previous) {
   *value = v;
-  std::memcpy(RootLine, PvTable[0], sizeof RootLine);
+  std::memcpy(RootLine, Search.PvTable[0], sizeof RootLine);
   if (!Playable(BestMove)) BestMove = previous;
 }
 
 // The win at the root that the root reports without a move: its first five
 // point, else its first open-four point (marked points left out).
 void PickRootWin(int side) {
-  MoveEntry* list = PlyMoveList[0];
+  MoveEntry* list = Eval.PlyMoveList[0];
   if (KeepEmptyPoints(list, ListFivePoints(list, side)) > 0 ||
       KeepEmptyPoints(list, ListOpenFourPoints(list, side)) > 0)
     BestMove = {list[0].x, list[0].y};
@@ -68,32 +68,32 @@ void DeepenSearch(int side, int value) {
   HandSearchLimits();
   SetSearchThreads(Get(Settings.thread_num));
   for (int d = 1;; d++) {
-    RootDepth = d;
+    Search.RootDepth = d;
     if (IterationBarred(d)) break;
     // The helpers join from the second iteration on, so that the first one,
     // and the tests before it, see this thread's nodes alone.
     AnnounceIteration(d);
     if (d == 2) StartHelpers(side);
-    OnlyMoveFlag = 0;
+    Search.OnlyMoveFlag = 0;
     const Point previous = BestMove;
     const int v = SearchNode(d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
-    if (AbortFlag) {
+    if (Search.AbortFlag) {
       if (v == 0) break;  // nothing usable: the iteration is discarded
       Accept(v, &value, previous);
       WriteIterationLine(d, v, true);
-      RootDepth = d + 1;
+      Search.RootDepth = d + 1;
       break;
     }
     Accept(v, &value, previous);
     WriteIterationLine(d, v, false);
-    if (IsDecisive(v) || (OnlyMoveFlag && d >= 5)) {
-      RootDepth = d + 1;
+    if (IsDecisive(v) || (Search.OnlyMoveFlag && d >= 5)) {
+      Search.RootDepth = d + 1;
       break;
     }
   }
   StopHelpers();
-  RootDepth -= 1;
+  Search.RootDepth -= 1;
   LastResult = value;
   SearchStart = NowMs() - SearchStart;
-  if (static_cast<int64_t>(value) - RootDepth >= WIN_SCORE) PickRootWin(side);
+  if (static_cast<int64_t>(value) - Search.RootDepth >= WIN_SCORE) PickRootWin(side);
 }

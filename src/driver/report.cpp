@@ -43,8 +43,8 @@ __attribute__((format(printf, 2, 3))) void Append(LineBuilder& line, const char*
 }
 
 void WriteSummary(bool detail) {
-  const int depth = RootDepth;
-  const int reach = depth - LowestRemainingDepth;
+  const int depth = Search.RootDepth;
+  const int reach = depth - Search.LowestRemainingDepth;
   const long long elapsed = static_cast<long long>(SearchStart);
   const int value = LastResult;
   // The win distance is taken out of decisive values.
@@ -55,10 +55,10 @@ void WriteSummary(bool detail) {
     adjusted = value + depth;
   const int eval = Clamp(adjusted);
   const char* mood = adjusted > 500 ? ":-)" : (adjusted < -500 ? ":-(" : "");
-  const double share = 100.0 * static_cast<double>(InteriorNodeCount) / (static_cast<double>(NodeCounter) + 1);
-  const double branching = SearchedMoveTotal / (static_cast<double>(InteriorNodeCount) + 1);
-  const long long millions = static_cast<long long>(NodeCounter / 1000000);
-  const long long speed = static_cast<long long>(NodeCounter) / (elapsed + 1);
+  const double share = 100.0 * static_cast<double>(Search.InteriorNodeCount) / (static_cast<double>(Search.NodeCounter) + 1);
+  const double branching = Search.SearchedMoveTotal / (static_cast<double>(Search.InteriorNodeCount) + 1);
+  const long long millions = static_cast<long long>(Search.NodeCounter / 1000000);
+  const long long speed = static_cast<long long>(Search.NodeCounter) / (elapsed + 1);
   if (detail) {
     WriteReply("MESSAGE Complexity: %.1f, %.1f | Depth: %d-%d | Time: %lldms | Node: %lldm", share, branching,
                depth, reach, elapsed, millions);
@@ -76,7 +76,7 @@ void WriteBestLine(bool detail) {
   Append(line, "MESSAGE ");
   if (detail) Append(line, "Bestline: ");
   int count = RootLine[0].score;
-  if (count > RootDepth) count = RootDepth;
+  if (count > Search.RootDepth) count = Search.RootDepth;
   if (count > MAX_PLY - 1) count = MAX_PLY - 1;
   for (int i = 1; i <= count; i++) {
     const int x = RootLine[i].x, y = RootLine[i].y;
@@ -108,7 +108,7 @@ void WriteIterationLine(int d, int v, bool starred) {
   if (!DetailMode() || d < 5) return;
   const long long elapsed = static_cast<long long>(NowMs() - SearchStart);
   const long long millions = static_cast<long long>(TotalNodes() / 1000000);
-  WriteReply("MESSAGE DETAIL DEPTH:%d-%d%s VAL:%d TIME:%lldms NODE:%lldm [%d,%c]", d, d - LowestRemainingDepth,
+  WriteReply("MESSAGE DETAIL DEPTH:%d-%d%s VAL:%d TIME:%lldms NODE:%lldm [%d,%c]", d, d - Search.LowestRemainingDepth,
              starred ? "*" : "", Clamp(v), elapsed, millions, RowNumber(BestMove.x), ColumnLetter(BestMove.y));
 }
 

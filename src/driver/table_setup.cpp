@@ -46,8 +46,8 @@ uint32_t clearedAtReset = 0;  // BoardResetCount when the tables were last empti
 uint64_t PerSearchThreadBytes() {
   // Its board, the per-ply buffers of both searches, the move lists and the
   // evaluation's stamps.
-  return SEARCH_STACK_BYTES + sizeof(Board) + sizeof(PvTable) + sizeof(VisitStamp) + sizeof(SlotCounter) +
-         sizeof(PlyMoveList) + sizeof(EvalStamp);
+  return SEARCH_STACK_BYTES + sizeof(Board) + sizeof(Search.PvTable) + sizeof(Search.VisitStamp) + sizeof(Search.SlotCounter) +
+         sizeof(Eval.PlyMoveList) + sizeof(Eval.EvalStamp);
 }
 
 uint64_t EngineMemoryBytes(int threads) {

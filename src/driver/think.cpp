@@ -11,6 +11,7 @@
 #include "eval/threat_lists.h"
 #include "rules/forbidden.h"
 #include "search/control.h"
+#include "search/parallel.h"
 #include "search/search.h"
 #include "shell/game_record.h"
 #include "output.h"
@@ -83,11 +84,11 @@ void HandSearchLimits() {
 }
 
 void ResetThinkStatistics() {
-  NodeCounter = 0;
-  ThreatNodeCounter = 0;
-  InteriorNodeCount = 0;
-  SearchedMoveTotal = 0;
-  LowestRemainingDepth = 0;
+  Search.NodeCounter = 0;
+  Search.ThreatNodeCounter = 0;
+  Search.InteriorNodeCount = 0;
+  Search.SearchedMoveTotal = 0;
+  Search.LowestRemainingDepth = 0;
 }
 
 // When no point qualifies for the fallback (every empty point blocked, or
@@ -112,7 +113,7 @@ static void PickLastResortMove() {
 
 int PrepareSearch(int side) {
   SearchStart = NowMs();
-  AbortFlag = 0;
+  Search.AbortFlag = 0;
   const int rule = EffectiveRule(Get(Settings.rule));
   if (rule != BuiltRule) {
     WriteReply("MESSAGE Rule %s", RuleName(rule));
@@ -123,7 +124,8 @@ int PrepareSearch(int side) {
     }
   }
   TableAge = GameRecord.count;
-  SetUpTables(Get(Settings.hash_size), Get(Settings.max_memory), Get(Settings.thread_num));
+  const int threads = Get(Settings.thread_num) < MAX_SEARCH_THREADS ? Get(Settings.thread_num) : MAX_SEARCH_THREADS;
+  SetUpTables(Get(Settings.hash_size), Get(Settings.max_memory), threads);
   const int result = PickFallbackMove(side);
   if (result != 0) PickLastResortMove();
   return result;
@@ -143,7 +145,7 @@ void Think() {
     PickOpeningMove();
   } else if (BuiltRule == -1) {
     search = true;
-  } else if (static_cast<int64_t>(LastResult) - RootDepth >= WIN_SCORE) {
+  } else if (static_cast<int64_t>(LastResult) - Search.RootDepth >= WIN_SCORE) {
     search = !PlayWinningThreat(side);
   } else {
     const int fives = BlockForcedFive(side);

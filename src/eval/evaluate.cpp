@@ -78,8 +78,8 @@ inline int BitCount4(uint32_t m) { return (m & 1) + ((m >> 1) & 1) + ((m >> 2) &
 }  // namespace
 
 void ClearEvalState() {
-  EvalCounter = 0;
-  std::memset(EvalStamp, 0, sizeof EvalStamp);
+  Eval.EvalCounter = 0;
+  std::memset(Eval.EvalStamp, 0, sizeof Eval.EvalStamp);
 }
 
 int Evaluate(int depth, int side) {
@@ -88,12 +88,12 @@ int Evaluate(int depth, int side) {
   const bool renju = Rule == RULE_RENJU;
   uint32_t forbidden[MAX_SIZE] = {};
   ForbiddenMemo memo;
-  const int slot = RootDepth - depth;
+  const int slot = Search.RootDepth - depth;
   assert(slot >= 0 && slot < MAX_PLY);
-  MoveEntry* list = PlyMoveList[slot];
+  MoveEntry* list = Eval.PlyMoveList[slot];
 
   int score = b.PointValueTotal[side - 1] - b.PointValueTotal[opp - 1];
-  ++EvalCounter;
+  ++Eval.EvalCounter;
 
   // The side's own four and three points.
   int n = ListFourPoints(list, side);
@@ -109,10 +109,10 @@ int Evaluate(int depth, int side) {
     const int y = list[i].y;
     if (oppQuiet) {
       // Seen twice in one call: a four point and a three point at once.
-      if (EvalStamp[x][y] == EvalCounter) {
+      if (Eval.EvalStamp[x][y] == Eval.EvalCounter) {
         if (Rule == RULE_FREESTYLE) return NEAR_WIN_SCORE;
       } else {
-        EvalStamp[x][y] = EvalCounter;
+        Eval.EvalStamp[x][y] = Eval.EvalCounter;
       }
     }
     const int g = StarThreatCount(x, y, side, forbidden) - (IsFourPoint(b, side, x, y) ? 1 : 2);
@@ -157,3 +157,7 @@ int Evaluate(int depth, int side) {
   if (BitCount4(StrongThreatDirections(b, side)) >= 2) score += 200;
   return score + 60;
 }
+
+#if !SEARCH_STATE_PER_THREAD
+EvalThreadState Eval;
+#endif

@@ -2,11 +2,9 @@
 #pragma once
 #include <cstdint>
 
+#include "eval/thread_state.h"
 #include "types.h"
 
-// Per search thread.
-inline thread_local uint64_t EvalCounter = 0;
-inline thread_local uint64_t EvalStamp[MAX_SIZE][MAX_SIZE];
 
 // depth selects the scratch list (PlySlot RootDepth - depth).
 int Evaluate(int depth, int side);

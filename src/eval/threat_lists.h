@@ -2,13 +2,9 @@
 // move-list records in fixed order (rows by x, then y), and the per-ply buffers.
 #pragma once
 #include "board/pattern_board.h"
+#include "eval/thread_state.h"
 #include "types.h"
 
-// One buffer per PlySlot, shared by the main and the threat search of one
-// search thread.
-// Room for two appended lists of a side's points (a point can be in both).
-constexpr int PLY_LIST_SIZE = 2 * MAX_POINTS;
-inline thread_local MoveEntry PlyMoveList[MAX_PLY][PLY_LIST_SIZE];
 
 // Writes the members of a set (x, y only); returns the number written.
 int ListPointSet(MoveEntry* out, const PointSet& set);

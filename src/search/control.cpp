@@ -16,7 +16,7 @@ int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
 }
 
-uint64_t TotalNodes() { return MainSearchThread ? NodeCounter + HelperNodes() : NodeCounter; }
+uint64_t TotalNodes() { return MainSearchThread ? Search.NodeCounter + HelperNodes() : Search.NodeCounter; }
 
 bool SearchLimitReached() {
   if (SearchStopRequested()) return true;
@@ -26,3 +26,7 @@ bool SearchLimitReached() {
   if (static_cast<int64_t>(TotalNodes() / 1024) > static_cast<int64_t>(maxNode)) return true;
   return NowMs() + 30 - SearchStart >= TimeBudget;
 }
+
+#if !SEARCH_STATE_PER_THREAD
+SearchThreadState Search;
+#endif

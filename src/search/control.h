@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "search/thread_state.h"
 #include "types.h"
 
 // What the searches are told before they start; written by the driver while
@@ -27,17 +28,9 @@ inline bool SearchStopRequested() {
 inline std::atomic<int8_t> BlockTable[MAX_SIZE][MAX_SIZE];
 inline bool IsBlocked(int x, int y) { return BlockTable[x][y].load(std::memory_order_relaxed) != 0; }
 
-// Each search thread's own statistics and state.
-inline thread_local uint64_t NodeCounter = 0;
-inline thread_local uint64_t ThreatNodeCounter = 0;
-inline thread_local uint64_t InteriorNodeCount = 0;
-inline thread_local double SearchedMoveTotal = 0;
-inline thread_local int32_t LowestRemainingDepth = 0;
-inline thread_local int32_t AbortFlag = 0;
-inline thread_local int32_t RootDepth = 0;
 // False on the helper threads of a parallel search: they never report and
 // leave the time and the node limit to the thread that drives the search.
-inline thread_local bool MainSearchThread = true;
+inline SEARCH_THREAD_LOCAL bool MainSearchThread = true;
 
 // Set by the driver for the thread that decides the move.
 inline int32_t TimeBudget = 0;   // ms for this think

@@ -31,7 +31,7 @@ constexpr int FOUR_THREE_WEIGHT = 414;
 inline int Weight(int x, int y, int side) { return Board.pointInfo[x][y].ShapeWeightSum[side - 1]; }
 
 inline bool Taken(const NodeState& node, int x, int y) {
-  return VisitStamp[node.slot][x][y] == SlotCounter[node.slot];
+  return Search.VisitStamp[node.slot][x][y] == Search.SlotCounter[node.slot];
 }
 
 inline bool Eligible(const NodeState& node, int x, int y) {
@@ -61,8 +61,8 @@ inline int OrderNoise(int x, int y, int seed) {
 void ScoreList(NodeState& node) {
   const int side = node.side;
   const int opp = Opponent(side);
-  const uint64_t stamp = SlotCounter[node.slot];
-  const int seed = OrderSeed;
+  const uint64_t stamp = Search.SlotCounter[node.slot];
+  const int seed = Search.OrderSeed;
   for (int i = 0; i < node.count; i++) {
     MoveEntry& m = node.list[i];
     const int x = m.x, y = m.y;
@@ -71,7 +71,7 @@ void ScoreList(NodeState& node) {
       m.score = PRUNED_SCORE;
       continue;
     }
-    VisitStamp[node.slot][x][y] = stamp;
+    Search.VisitStamp[node.slot][x][y] = stamp;
     node.taken++;
     m.score = -(Weight(x, y, opp) / 2 + Weight(x, y, side));
     if (seed != 0) m.score -= OrderNoise(x, y, seed);
@@ -103,7 +103,7 @@ int TableMovePhase(NodeState& node, int* value) {
   const int r = node.nullWindow ? node.tableDepth / 4 : 1;
   if (node.slot + r + 2 > MAX_PLY - 4) return 0;  // no room in the per-ply buffers
   const int v = SearchNode(node.depth - r - 2, node.alpha, node.beta, node.side, node.credit);
-  if (AbortFlag) {
+  if (Search.AbortFlag) {
     *value = 0;
     return -1;
   }

@@ -181,8 +181,8 @@ void RankMove(NodeState& node, int x, int y, int rank) {
 
 // Row p of the PvTable becomes this move followed by row p + 1.
 void ExtendVariation(int p, int x, int y) {
-  MoveEntry* row = PvTable[p];
-  const MoveEntry* child = PvTable[p + 1];
+  MoveEntry* row = Search.PvTable[p];
+  const MoveEntry* child = Search.PvTable[p + 1];
   int length = child[0].score;
   if (length > MAX_PLY - 2 - p) length = MAX_PLY - 2 - p;
   if (length < 0) length = 0;
@@ -191,13 +191,13 @@ void ExtendVariation(int p, int x, int y) {
   row[0].score = length + 1;
 }
 
-int ClampRoot(int v) { return std::max(std::min(v, RootDepth + ROOT_WIN_CAP), -ROOT_WIN_CAP - RootDepth); }
+int ClampRoot(int v) { return std::max(std::min(v, Search.RootDepth + ROOT_WIN_CAP), -ROOT_WIN_CAP - Search.RootDepth); }
 
 // The root's usable result after an abort, or 0 when it has none.
 int AbortedRoot(const NodeState& node) {
   if (node.searched < 2) return 0;  // the driver discards the iteration
   BestMove = node.bestPoint[0];
-  int a = std::min(node.alpha, RootDepth + ROOT_WIN_CAP);
+  int a = std::min(node.alpha, Search.RootDepth + ROOT_WIN_CAP);
   if (a == 0) a = 1;  // 0 means "no usable result"
   if (node.bestValue == NO_VALUE) return a;
   const int v = ClampRoot(node.bestValue);
@@ -222,9 +222,9 @@ LoopResult SearchList(NodeState& node, int* result) {
     if (report) ReportBeforeMove(node.list, node.count, i, node.phase, node.bestPoint[0].x == -1);
     makeMove(x, y, side);
     // Threat extension: does this quiet move threaten a forced win?
-    if (!node.nullWindow && depth >= -3 * RootDepth / 2 && v >= 8 && v <= 157) {
+    if (!node.nullWindow && depth >= -3 * Search.RootDepth / 2 && v >= 8 && v <= 157) {
       const int r = ThreatSearch(depth - 1, side, 0, 0);
-      if (!AbortFlag && r > 0) e = std::min(e + 1 + (v >= 34 ? 1 : 0), 4);
+      if (!Search.AbortFlag && r > 0) e = std::min(e + 1 + (v >= 34 ? 1 : 0), 4);
     }
     const int alpha = node.alpha, beta = node.beta;
     int value;
@@ -232,12 +232,12 @@ LoopResult SearchList(NodeState& node, int* result) {
       value = b - SearchNode(depth - 1, b - beta, b - alpha, opp, node.credit + e);
     } else {
       value = b - SearchNode(depth - 1, b - alpha - 1, b - alpha, opp, node.credit + e);
-      if (value > alpha && value < beta && !AbortFlag)
+      if (value > alpha && value < beta && !Search.AbortFlag)
         value = b - SearchNode(depth - 1, b - beta, b - alpha, opp, node.credit + e);
     }
     unmakeMove(x, y, side);
     if (node.root && RootReportsOn()) ReportMoveDone(x, y);
-    if (AbortFlag) {
+    if (Search.AbortFlag) {
       *result = node.root ? AbortedRoot(node) : 0;
       return LOOP_RETURN;
     }
@@ -250,8 +250,8 @@ LoopResult SearchList(NodeState& node, int* result) {
     if (value >= beta) {
       TransStore(node.tableDepth, value, BOUND_LOWER, side, node.bestPoint[0], node.bestPoint[1],
                  node.bestPoint[2]);
-      SearchedMoveTotal += node.searched + 1;
-      *result = node.root ? std::min(beta, RootDepth + ROOT_WIN_CAP) : value;
+      Search.SearchedMoveTotal += node.searched + 1;
+      *result = node.root ? std::min(beta, Search.RootDepth + ROOT_WIN_CAP) : value;
       return LOOP_RETURN;
     }
     if (value > alpha) {
@@ -272,7 +272,7 @@ LoopResult SearchList(NodeState& node, int* result) {
 int EndOfNode(NodeState& node) {
   if (node.root) {
     BestMove = node.bestPoint[0];
-    OnlyMoveFlag = node.nonLosing == 1 ? 1 : 0;
+    Search.OnlyMoveFlag = node.nonLosing == 1 ? 1 : 0;
     if (node.bestValue != NO_VALUE && node.bestValue < -MATE_BOUND && RootReportsOn()) ReportLostRoot();
   }
   const int N = BoardSize;
@@ -292,9 +292,9 @@ int EndOfNode(NodeState& node) {
     TransStore(node.tableDepth, node.bestValue != NO_VALUE ? node.bestValue : node.alpha, node.bound, node.side,
                node.bestPoint[0], node.bestPoint[1], node.bestPoint[2]);
   }
-  SearchedMoveTotal += node.taken;
+  Search.SearchedMoveTotal += node.taken;
   if (node.root) {
-    node.alpha = std::min(node.alpha, RootDepth + ROOT_WIN_CAP);
+    node.alpha = std::min(node.alpha, Search.RootDepth + ROOT_WIN_CAP);
     if (node.bestValue != NO_VALUE) node.bestValue = ClampRoot(node.bestValue);
   }
   if (noMove) return boardFull ? 0 : std::max(node.alpha, -LOSS_BASE - node.depth);
@@ -304,19 +304,19 @@ int EndOfNode(NodeState& node) {
 }  // namespace
 
 void ClearSearchState() {
-  std::memset(VisitStamp, 0, sizeof VisitStamp);
-  std::memset(SlotCounter, 0, sizeof SlotCounter);
+  std::memset(Search.VisitStamp, 0, sizeof Search.VisitStamp);
+  std::memset(Search.SlotCounter, 0, sizeof Search.SlotCounter);
 }
 
 int SearchNode(int depth, int alpha, int beta, int side, int credit) {
-  const int p = RootDepth - depth;
+  const int p = Search.RootDepth - depth;
   if (p < 0 || p >= MAX_PLY) return 0;  // not a node of this iteration
-  PvTable[p][0].score = 0;
-  PvTable[p][1] = {0, -1, -1};
+  Search.PvTable[p][0].score = 0;
+  Search.PvTable[p][1] = {0, -1, -1};
 
-  NodeCounter++;
-  if ((NodeCounter & 1023) == 0 && SearchLimitReached()) {
-    AbortFlag = 1;
+  Search.NodeCounter++;
+  if ((Search.NodeCounter & 1023) == 0 && SearchLimitReached()) {
+    Search.AbortFlag = 1;
     return 0;
   }
   const int opp = Opponent(side);
@@ -327,7 +327,7 @@ int SearchNode(int depth, int alpha, int beta, int side, int credit) {
   // Extensions could carry a line to the end of the per-ply buffers.
   if (p > LAST_INNER_SLOT) return Evaluate(depth, side);
 
-  const bool root = depth == RootDepth;
+  const bool root = depth == Search.RootDepth;
   const bool nullWindow = alpha + 1 == beta;
   const int tableDepth = depth + credit / 2;
   Point provisional = NO_POINT;
@@ -341,7 +341,7 @@ int SearchNode(int depth, int alpha, int beta, int side, int credit) {
         if (mx[0] != -1) provisional = {mx[0], my[0]};
       }
       const int r = ThreatSearch(depth, side, 0, 0);
-      if (AbortFlag) return 0;
+      if (Search.AbortFlag) return 0;
       if (r > 0) {
         const int v = r + depth - PLY_BUDGET;
         TransStore(tableDepth, v, BOUND_EXACT, side, NO_POINT, NO_POINT, NO_POINT);
@@ -355,8 +355,8 @@ int SearchNode(int depth, int alpha, int beta, int side, int credit) {
     }
   }
 
-  InteriorNodeCount++;
-  SlotCounter[p]++;
+  Search.InteriorNodeCount++;
+  Search.SlotCounter[p]++;
   NodeState node;
   node.depth = depth;
   node.alpha = alpha;
@@ -371,7 +371,7 @@ int SearchNode(int depth, int alpha, int beta, int side, int credit) {
   node.taken = 0;
   node.restrictHot = false;
   node.count = 0;
-  node.list = PlyMoveList[p];
+  node.list = Eval.PlyMoveList[p];
   node.searched = 0;
   for (int k = 0; k < 3; k++) {
     node.bestPoint[k] = NO_POINT;

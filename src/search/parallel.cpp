@@ -48,7 +48,7 @@ Pool& ThePool() {
   return *pool;
 }
 
-thread_local int HelperIndex = 0;
+SEARCH_THREAD_LOCAL int HelperIndex = 0;
 
 // Helpers never search below the driving thread's iteration, and the odd
 // ones one depth beyond it, so that its next iteration finds their entries.
@@ -58,10 +58,10 @@ void HelperDeepen(Pool& pool, int index, int side) {
     const int lead = pool.mainDepth.load(std::memory_order_relaxed) + (index & 1);
     if (d < lead) d = lead;
     if (d > MAX_ITERATION_DEPTH) return;
-    RootDepth = d;
-    OnlyMoveFlag = 0;
+    Search.RootDepth = d;
+    Search.OnlyMoveFlag = 0;
     SearchNode(d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
-    if (AbortFlag) return;
+    if (Search.AbortFlag) return;
   }
 }
 
@@ -69,7 +69,7 @@ void HelperDeepen(Pool& pool, int index, int side) {
 void HelperLoop(int index, uint64_t seen) {
   MainSearchThread = false;
   HelperIndex = index;
-  OrderSeed = index;
+  Search.OrderSeed = index;
   Pool& pool = ThePool();
   for (;;) {
     int side;
@@ -81,15 +81,15 @@ void HelperLoop(int index, uint64_t seen) {
     }
     // The root stays as it is until every helper of this search is done.
     Board = pool.root;
-    NodeCounter = ThreatNodeCounter = InteriorNodeCount = 0;
-    SearchedMoveTotal = 0;
-    LowestRemainingDepth = 0;
-    AbortFlag = 0;
+    Search.NodeCounter = Search.ThreatNodeCounter = Search.InteriorNodeCount = 0;
+    Search.SearchedMoveTotal = 0;
+    Search.LowestRemainingDepth = 0;
+    Search.AbortFlag = 0;
     BestMove = NO_POINT;
     HelperDeepen(pool, index, side);
     std::lock_guard<std::mutex> lock(pool.lock);
-    pool.totals[index] = {NodeCounter, ThreatNodeCounter, InteriorNodeCount, SearchedMoveTotal};
-    pool.nodes[index].store(NodeCounter, std::memory_order_relaxed);
+    pool.totals[index] = {Search.NodeCounter, Search.ThreatNodeCounter, Search.InteriorNodeCount, Search.SearchedMoveTotal};
+    pool.nodes[index].store(Search.NodeCounter, std::memory_order_relaxed);
     if (--pool.running == 0) pool.idle.notify_all();
   }
 }
@@ -141,10 +141,10 @@ void StopHelpers() {
   pool.idle.wait(lock, [&] { return pool.running == 0; });
   for (int i = 1; i < pool.active; i++) {
     const HelperTotals& t = pool.totals[i];
-    NodeCounter += t.nodes;
-    ThreatNodeCounter += t.threatNodes;
-    InteriorNodeCount += t.interiorNodes;
-    SearchedMoveTotal += t.searchedMoves;
+    Search.NodeCounter += t.nodes;
+    Search.ThreatNodeCounter += t.threatNodes;
+    Search.InteriorNodeCount += t.interiorNodes;
+    Search.SearchedMoveTotal += t.searchedMoves;
   }
   pool.published.store(0, std::memory_order_relaxed);
 }
@@ -161,6 +161,6 @@ void AnnounceIteration(int depth) { ThePool().mainDepth.store(depth, std::memory
 
 bool HelperMustStop() {
   Pool& pool = ThePool();
-  pool.nodes[HelperIndex].store(NodeCounter, std::memory_order_relaxed);
+  pool.nodes[HelperIndex].store(Search.NodeCounter, std::memory_order_relaxed);
   return pool.stop.load(std::memory_order_relaxed);
 }

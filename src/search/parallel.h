@@ -6,10 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int MAX_SEARCH_THREADS = 64;
+#include "types.h"
+
+// One where the search state cannot be per thread (see SEARCH_THREAD_LOCAL).
+constexpr int MAX_SEARCH_THREADS = PER_THREAD_SEARCH_STATE ? 64 : 1;
 
 // The number of search threads for the next searches, the driving thread
-// included (clamped to 1..64). Helper threads are created the first time
+// included (clamped to 1..MAX_SEARCH_THREADS). Helper threads are created the first time
 // they are needed and kept for later searches. Not while helpers run.
 void SetSearchThreads(int count);
 int SearchThreads();

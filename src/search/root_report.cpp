@@ -18,7 +18,7 @@ constexpr int VALUE_CLAMP = 10000;
 
 // Empty, not taken at the root and not blocked.
 bool Untaken(int x, int y) {
-  return Board.cells[x][y] == EMPTY && VisitStamp[0][x][y] != SlotCounter[0] && !IsBlocked(x, y);
+  return Board.cells[x][y] == EMPTY && Search.VisitStamp[0][x][y] != Search.SlotCounter[0] && !IsBlocked(x, y);
 }
 
 enum SweepOffsets { ALL_OFFSETS, FAR_OFFSETS, CLOSE_OFFSETS };
@@ -46,7 +46,7 @@ void SweepNearPoints(SweepOffsets kept) {
 
 }  // namespace
 
-bool RootReportsOn() { return MainSearchThread && Limits.showDetail != 0 && RootDepth >= REPORT_MIN_DEPTH; }
+bool RootReportsOn() { return MainSearchThread && Limits.showDetail != 0 && Search.RootDepth >= REPORT_MIN_DEPTH; }
 
 void ReportBeforeMove(const MoveEntry* list, int count, int index, int phase, bool noBestYet) {
   const int x = list[index].x, y = list[index].y;
@@ -77,9 +77,9 @@ void ReportPrincipalVariation() {
   // "MESSAGE REALTIME PV", at most MAX_PLY items " [20T]", newline.
   char line[32 + 8 * MAX_PLY];
   int used = std::snprintf(line, sizeof line, "MESSAGE REALTIME PV");
-  const MoveEntry* row = PvTable[0];
+  const MoveEntry* row = Search.PvTable[0];
   int length = row[0].score;
-  if (length > RootDepth) length = RootDepth;
+  if (length > Search.RootDepth) length = Search.RootDepth;
   if (length > MAX_PLY - 1) length = MAX_PLY - 1;
   for (int k = 1; k <= length; k++)
     used += std::snprintf(line + used, sizeof line - used, " [%d%c]", BoardSize - row[k].x, 'A' + row[k].y);

@@ -32,7 +32,7 @@ void BeginNewGame() {
   BuiltRule = -1;
   GameRecord.count = 0;
   LastResult = 0;
-  RootDepth = 0;
+  Search.RootDepth = 0;
   RootLine[0].score = 0;
   for (auto& column : Board.cells)
     for (int32_t& cell : column)
@@ -203,8 +203,8 @@ void PrepareEmptyBoard(int rule) {
   ClearEvalState();
   ClearSearchState();
   LastResult = 0;
-  RootDepth = 0;
-  AbortFlag = 0;
+  Search.RootDepth = 0;
+  Search.AbortFlag = 0;
 }
 
 void RebuildPatternBoard() {

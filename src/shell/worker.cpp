@@ -34,8 +34,8 @@ void WorkerLoop() {
       SignalChanged.wait(lock, [] { return StartSignal; });
       StartSignal = false;
     }
-    Board = *GameBoard;
-    RootDepth = *GameDepth;
+    if (GameBoard != &Board) Board = *GameBoard;  // one board where the state is not per thread
+    Search.RootDepth = *GameDepth;
     Think();
     // Answer the deferred requests after the move line; the board is still
     // the worker's until the done signal is set.
@@ -43,8 +43,8 @@ void WorkerLoop() {
       {
         std::lock_guard<std::mutex> lock(SignalLock);
         if (PendingForbidLists == 0) {
-          *GameBoard = Board;
-          *GameDepth = RootDepth;
+          if (GameBoard != &Board) *GameBoard = Board;
+          *GameDepth = Search.RootDepth;
           DoneSignal = true;
           break;
         }
@@ -60,7 +60,7 @@ void WorkerLoop() {
 
 void StartWorker() {
   GameBoard = &Board;
-  GameDepth = &RootDepth;
+  GameDepth = &Search.RootDepth;
   // Never joined: the process ends from the main thread.
   std::thread(WorkerLoop).detach();
 }

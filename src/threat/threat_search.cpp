@@ -59,7 +59,7 @@ int DefendFour(MoveEntry* list, int remaining, int side, int ply, int h) {
     makeMoveLight(x, y, side);
     const int v = ThreatSearch(remaining - 1, opp, 0, ply + 1);
     unmakeMoveLight(x, y, side);
-    if (AbortFlag) return 0;
+    if (Search.AbortFlag) return 0;
     result = -v;
     if (result >= 0) {  // the attacker proved nothing after this block
       ThreatStore(result, h, 1, side, x, y);
@@ -115,7 +115,7 @@ int AttackWithFours(MoveEntry* list, int remaining, int side, int ply, int h) {
     makeMoveLight(x, y, side);
     const int v = ThreatSearch(remaining - 1, opp, 1, ply + 1);
     unmakeMoveLight(x, y, side);
-    if (AbortFlag) return 0;
+    if (Search.AbortFlag) return 0;
     if (-v > 0) {
       ThreatStore(-v, h, 0, side, x, y);
       return -v;
@@ -141,11 +141,11 @@ int ImmediateWin(int h, int side) {
 }
 
 int ThreatSearch(int remaining, int side, int attack, int ply) {
-  NodeCounter++;
-  ThreatNodeCounter++;
-  if (remaining < LowestRemainingDepth) LowestRemainingDepth = remaining;
-  if ((NodeCounter & 1023) == 0 && SearchLimitReached()) {
-    AbortFlag = 1;
+  Search.NodeCounter++;
+  Search.ThreatNodeCounter++;
+  if (remaining < Search.LowestRemainingDepth) Search.LowestRemainingDepth = remaining;
+  if ((Search.NodeCounter & 1023) == 0 && SearchLimitReached()) {
+    Search.AbortFlag = 1;
     return 0;
   }
   const int h = PLY_BUDGET - ply;
@@ -157,8 +157,8 @@ int ThreatSearch(int remaining, int side, int attack, int ply) {
   if (ply >= PLY_BUDGET) return 0;
   // The per-ply buffers end at MAX_PLY: a line that would reach past them
   // proves nothing.
-  const int slot = RootDepth - remaining;
+  const int slot = Search.RootDepth - remaining;
   if (slot < 0 || slot >= MAX_PLY) return 0;
-  MoveEntry* list = PlyMoveList[slot];
+  MoveEntry* list = Eval.PlyMoveList[slot];
   return attack ? DefendFour(list, remaining, side, ply, h) : AttackWithFours(list, remaining, side, ply, h);
 }

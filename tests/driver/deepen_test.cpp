@@ -28,8 +28,8 @@ TEST(Deepen, MaxDepthOneRunsExactlyOneIteration) {
   Settings.max_depth.store(1);
   QuietPosition();
   const auto lines = ThinkLines();
-  EXPECT_EQ(RootDepth, 1);
-  EXPECT_GT(NodeCounter, 0u);
+  EXPECT_EQ(Search.RootDepth, 1);
+  EXPECT_GT(Search.NodeCounter, 0u);
   EXPECT_EQ(GameRecord.count, 5);
   const RecordEntry& own = GameRecord.move[4];
   EXPECT_EQ(lines.back(), std::to_string(own.x) + "," + std::to_string(own.y));
@@ -43,8 +43,8 @@ TEST(Deepen, MaxDepthBoundsTheAcceptedDepth) {
     Settings.max_depth.store(maxDepth);
     QuietPosition();
     ThinkLines();
-    EXPECT_LE(RootDepth, maxDepth);
-    EXPECT_GE(RootDepth, 1);
+    EXPECT_LE(Search.RootDepth, maxDepth);
+    EXPECT_GE(Search.RootDepth, 1);
   }
   FreshGame();
 }
@@ -59,7 +59,7 @@ TEST(Deepen, ZeroTimeNeverStartsTheSecondIteration) {
     QuietPosition();
     ThinkLines();
     EXPECT_EQ(TimeBudget, 0) << key;
-    EXPECT_LE(RootDepth, 1) << key;
+    EXPECT_LE(Search.RootDepth, 1) << key;
   }
   FreshGame();
 }
@@ -71,8 +71,8 @@ TEST(Deepen, NodeLimitStopsStartingIterations) {
     QuietPosition();
     ThinkLines();
     // The searches abort once the count passes the limit.
-    EXPECT_LE(NodeCounter / 1024, static_cast<uint64_t>(maxNode) + 1) << maxNode;
-    EXPECT_GE(RootDepth, 1) << maxNode;
+    EXPECT_LE(Search.NodeCounter / 1024, static_cast<uint64_t>(maxNode) + 1) << maxNode;
+    EXPECT_GE(Search.RootDepth, 1) << maxNode;
   }
   FreshGame();
 }
@@ -83,7 +83,7 @@ TEST(Deepen, StopFlagBeforeTheThinkStillAnswersWithALegalMove) {
   StopFlag.store(1);
   const auto lines = ThinkLines();
   StopFlag.store(0);
-  EXPECT_LE(RootDepth, 1);
+  EXPECT_LE(Search.RootDepth, 1);
   ASSERT_EQ(GameRecord.count, 5);
   const RecordEntry& own = GameRecord.move[4];
   EXPECT_EQ(lines.back(), std::to_string(own.x) + "," + std::to_string(own.y));
@@ -102,8 +102,8 @@ TEST(Deepen, SameNodeLimitSameMoveAndNodeCount) {
       AddMoves({{7, 7}, {7, 8}, {8, 7}, {6, 6}, {8, 8}, {9, 9}});
       ThinkLines();  // rebuilds: tables cleared
       move[run] = {GameRecord.move[6].x, GameRecord.move[6].y};
-      nodes[run] = NodeCounter;
-      depth[run] = RootDepth;
+      nodes[run] = Search.NodeCounter;
+      depth[run] = Search.RootDepth;
     }
     EXPECT_EQ(move[0].x, move[1].x) << rule;
     EXPECT_EQ(move[0].y, move[1].y) << rule;
@@ -119,13 +119,13 @@ TEST(Deepen, WinAtTheRootPlaysTheFirstFivePoint) {
   AddMoves({{7, 3}, {0, 0}, {7, 4}, {0, 2}, {7, 5}, {0, 4}, {7, 6}, {0, 6}});
   const auto lines = ThinkLines();
   EXPECT_EQ(lines.back(), "7,2");
-  EXPECT_EQ(RootDepth, 1);
+  EXPECT_EQ(Search.RootDepth, 1);
   EXPECT_EQ(LastResult, WIN_SCORE + 1);
   // The next think (after a White move) plays a five point of its own
   // without searching: the first is now (7,1), which extends the line.
   ASSERT_TRUE(RecordMove(14, 14, false));
   const auto next = ThinkLines();
-  EXPECT_EQ(NodeCounter, 0u);
+  EXPECT_EQ(Search.NodeCounter, 0u);
   EXPECT_EQ(next.back(), "7,1");
   FreshGame();
 }
@@ -153,6 +153,6 @@ TEST(Deepen, ThinkingUntilStoppedIsCappedByThePlyBuffers) {
   Settings.max_depth.store(100000);
   Settings.timeout_turn.store(0);
   ThinkLines();
-  EXPECT_EQ(RootDepth, MAX_PLY - 4);
+  EXPECT_EQ(Search.RootDepth, MAX_PLY - 4);
   FreshGame();
 }

@@ -39,7 +39,7 @@ inline void FreshGame(int n = 15) {
   ClearBlockTable();
   BestMove = NO_POINT;
   LastResult = 0;
-  RootDepth = 0;
+  Search.RootDepth = 0;
   RootLine[0].score = 0;
   FirstBuildPending = false;
 }

@@ -26,7 +26,7 @@ TEST(Marks, ThreatSearchNeverPlaysOnAMark) {
       SetSettledPosition(15, rule, FOUR_THEN_DOUBLE_FOUR);
       Board.cells[m.x][m.y] = BLOCKED;
       const PatternBoard before = Board;
-      RootDepth = 6;
+      Search.RootDepth = 6;
       ThreatSearch(6, BLACK, 0, 0);
       EXPECT_EQ(Board.cells[m.x][m.y], BLOCKED) << m.x << "," << m.y << " rule " << rule;
       EXPECT_TRUE(SameBoard(before, Board)) << m.x << "," << m.y << " rule " << rule;
@@ -82,7 +82,7 @@ TEST(Marks, ThinksNeverChooseAMark) {
     RebuildPatternBoard();
     Board.cells[7][2] = Board.cells[7][7] = BLOCKED;
     LastResult = blackToMove ? WIN_SCORE + 1 : 0;
-    RootDepth = 1;
+    Search.RootDepth = 1;
     Settings.max_depth.store(3);
     const auto lines = ThinkLines();
     for (const std::string& line : lines) EXPECT_FALSE(StartsWith(line, "ERROR")) << line;

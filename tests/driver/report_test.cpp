@@ -22,13 +22,13 @@ struct Stats {
 };
 
 void SetStats(const Stats& s) {
-  RootDepth = s.depth;
-  LowestRemainingDepth = s.lowest;
+  Search.RootDepth = s.depth;
+  Search.LowestRemainingDepth = s.lowest;
   SearchStart = s.elapsed;
   LastResult = s.value;
-  NodeCounter = s.nodes;
-  InteriorNodeCount = s.interior;
-  SearchedMoveTotal = s.searched;
+  Search.NodeCounter = s.nodes;
+  Search.InteriorNodeCount = s.interior;
+  Search.SearchedMoveTotal = s.searched;
 }
 
 void SetRootLine(std::initializer_list<Point> line) {
@@ -170,8 +170,8 @@ TEST(IterationLine, DetailedModeFromDepthFive) {
   for (const auto& c : cases) {
     FreshGame(15);
     Settings.show_detail.store(c.detail ? 1 : 0);
-    LowestRemainingDepth = -3;
-    NodeCounter = 2999999;
+    Search.LowestRemainingDepth = -3;
+    Search.NodeCounter = 2999999;
     BestMove = {7, 7};
     SearchStart = NowMs();
     const auto lines = CapturedLines([&] { WriteIterationLine(c.d, c.v, c.starred); });

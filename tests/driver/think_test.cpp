@@ -53,7 +53,7 @@ TEST(OpeningMove, CentreOrNearestUnblockedPoint) {
     ASSERT_EQ(GameRecord.count, 1);
     EXPECT_EQ(GameRecord.move[0].x, c.expected.x);
     EXPECT_EQ(GameRecord.move[0].y, c.expected.y);
-    EXPECT_EQ(NodeCounter, 0u);
+    EXPECT_EQ(Search.NodeCounter, 0u);
   }
   FreshGame();
 }
@@ -102,7 +102,7 @@ TEST(Shortcuts, BlockingASingleFiveKeepsLastResult) {
   const auto lines = ThinkLines();
   EXPECT_EQ(lines.back(), "7,7");
   EXPECT_EQ(LastResult, 42);
-  EXPECT_EQ(NodeCounter, 0u);
+  EXPECT_EQ(Search.NodeCounter, 0u);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "MESSAGE 0.0 | 0 | 0 | 0ms | 0.0 | 0 | 4 | 42 ");
   EXPECT_EQ(GameRecord.count, 8);
@@ -116,7 +116,7 @@ TEST(Shortcuts, TwoFivesBlockTheFirstAndExpectTheLoss) {
   const auto lines = ThinkLines();
   EXPECT_EQ(lines.back(), "7,2");
   EXPECT_EQ(LastResult, -WIN_SCORE);
-  EXPECT_EQ(NodeCounter, 0u);
+  EXPECT_EQ(Search.NodeCounter, 0u);
   // w = -10000000 (depth 0): clamped, unhappy.
   EXPECT_EQ(lines[0], "MESSAGE 0.0 | 0 | 0 | 0ms | 0.0 | 0 | 4 | -10000 :-(");
 }
@@ -148,10 +148,10 @@ TEST(Shortcuts, WinFoundAtThePreviousRootIsPlayedWithoutSearch) {
   AddMoves({{7, 3}, {0, 0}, {7, 4}, {0, 2}, {7, 5}, {0, 4}, {7, 6}, {0, 6}});
   RebuildPatternBoard();
   LastResult = WIN_SCORE + 1;
-  RootDepth = 1;
+  Search.RootDepth = 1;
   const auto lines = ThinkLines();
   EXPECT_EQ(lines.back(), "7,2");
-  EXPECT_EQ(NodeCounter, 0u);
+  EXPECT_EQ(Search.NodeCounter, 0u);
   EXPECT_EQ(LastResult, WIN_SCORE + 1);
   // w = value - depth = WIN_SCORE.
   EXPECT_EQ(lines[0], "MESSAGE 0.0 | 1 | 1 | 0ms | 0.0 | 0 | 4 | 10000 :-)");
@@ -204,8 +204,8 @@ TEST(SearchPath, NodeLimitZeroPlaysTheOnePlyFallback) {
     Settings.max_node.store(0);
     const auto lines = ThinkLines();
     EXPECT_EQ(lines.back(), std::to_string(fallback.x) + "," + std::to_string(fallback.y));
-    EXPECT_EQ(NodeCounter, 0u);
-    EXPECT_EQ(RootDepth, 0);
+    EXPECT_EQ(Search.NodeCounter, 0u);
+    EXPECT_EQ(Search.RootDepth, 0);
     EXPECT_EQ(LastResult, 0);
     EXPECT_EQ(Board.cells[fallback.x][fallback.y], BLACK);
   }
@@ -382,7 +382,7 @@ TEST(Renju, WinningThreatSkipsAForbiddenOpenFour) {
   EXPECT_EQ(BestMove.x, 3);
 
   LastResult = WIN_SCORE + 1;  // as if the previous root had seen a win
-  RootDepth = 1;
+  Search.RootDepth = 1;
   const auto lines = ThinkLines();
   EXPECT_EQ(lines.back(), "7,7");
   FreshGame();

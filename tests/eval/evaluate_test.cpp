@@ -356,12 +356,12 @@ TEST(Evaluate, ScratchListIsThePlySlotOfTheDepth) {
   NewBoard(15, RULE_FREESTYLE);
   PlaceLine(7, 5, 0, "XXX");
   PlaceLine(3, 3, 1, "OO");
-  RootDepth = 10;
-  for (MoveEntry& e : PlyMoveList[6]) e = MoveEntry{0, -1, -1};
+  Search.RootDepth = 10;
+  for (MoveEntry& e : Eval.PlyMoveList[6]) e = MoveEntry{0, -1, -1};
   const int v = EvaluateChecked(BLACK, 4);
   EXPECT_EQ(ReferenceEvaluate(BLACK).score, v);
-  EXPECT_NE(-1, PlyMoveList[6][0].x) << "slot RootDepth - depth used as scratch";
-  RootDepth = 0;
+  EXPECT_NE(-1, Eval.PlyMoveList[6][0].x) << "slot Search.RootDepth - depth used as scratch";
+  Search.RootDepth = 0;
 }
 
 // Positions from the opening lists, extended with random nearby moves:

@@ -108,7 +108,7 @@ TEST(ThreatLists, RealPositionFoursThenThrees) {
   for (int y = 4; y <= 6; ++y) makeMove(7, y, BLACK);
   for (int x = 8; x <= 10; ++x) makeMove(x, 7, BLACK);
   makeMove(11, 7, WHITE);
-  MoveEntry* list = PlyMoveList[3];
+  MoveEntry* list = Eval.PlyMoveList[3];
   const int k = ListFourPoints(list, BLACK);
   int sevenSeven = 0;
   for (int i = 0; i < k; ++i) sevenSeven += list[i].x == 7 && list[i].y == 7;

@@ -234,7 +234,7 @@ void FreshEngine() {
     for (int32_t& cell : column) cell = EMPTY;
   BestMove = NO_POINT;
   LastResult = 0;
-  RootDepth = 0;
+  Search.RootDepth = 0;
   RootLine[0].score = 0;
   FirstBuildPending = true;
 }

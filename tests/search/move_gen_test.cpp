@@ -24,19 +24,19 @@ NodeState EnterNode(int depth, int alpha, int beta, int side, int credit, int ph
   node.beta = beta;
   node.side = side;
   node.credit = credit;
-  node.slot = RootDepth - depth;
+  node.slot = Search.RootDepth - depth;
   node.tableDepth = depth + credit / 2;
   node.nullWindow = alpha + 1 == beta;
-  node.root = depth == RootDepth;
+  node.root = depth == Search.RootDepth;
   node.phase = phase;
-  node.list = PlyMoveList[node.slot];
+  node.list = Eval.PlyMoveList[node.slot];
   for (int k = 0; k < 3; k++) {
     node.bestPoint[k] = NO_POINT;
     node.bestRank[k] = NO_VALUE;
   }
   node.bestValue = NO_VALUE;
   node.eval = NO_VALUE;
-  SlotCounter[node.slot]++;
+  Search.SlotCounter[node.slot]++;
   return node;
 }
 
@@ -111,7 +111,7 @@ TEST(GenerateMoves, OpenThreeDefenceIsExclusive) {
   for (int rule : {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU})
     for (const Case& c : cases) {
       SetPosition(15, rule, c.rows);
-      RootDepth = 3;
+      Search.RootDepth = 3;
       NodeState node = EnterNode(3, -ROOT_WINDOW, ROOT_WINDOW, BLACK, 0, 1);
       int value = 0;
       ASSERT_EQ(GenerateMoves(node, &value), GEN_LIST);
@@ -127,7 +127,7 @@ TEST(GenerateMoves, RenjuWhiteFacingOnlyForbiddenOpenFoursGoesOn) {
               {"", "", "", "....O...O", "....X...X", "....X...X", "....X...X", ".....XXX.", "", "..O.....O"});
   ASSERT_TRUE(IsForbidden(7, 4));
   ASSERT_TRUE(IsForbidden(7, 8));
-  RootDepth = 3;
+  Search.RootDepth = 3;
   NodeState node = EnterNode(3, -ROOT_WINDOW, ROOT_WINDOW, WHITE, 0, 2);
   int value = 0;
   ASSERT_EQ(GenerateMoves(node, &value), GEN_LIST);
@@ -137,7 +137,7 @@ TEST(GenerateMoves, RenjuWhiteFacingOnlyForbiddenOpenFoursGoesOn) {
   // The same shape under the standard rule is a real threat.
   SetPosition(15, RULE_STANDARD,
               {"", "", "", "....O...O", "....X...X", "....X...X", "....X...X", ".....XXX.", "", "..O.....O"});
-  RootDepth = 3;
+  Search.RootDepth = 3;
   node = EnterNode(3, -ROOT_WINDOW, ROOT_WINDOW, WHITE, 0, 2);
   ASSERT_EQ(GenerateMoves(node, &value), GEN_LIST);
   EXPECT_EQ(node.phase, PHASE_DEFENCE_LIST);
@@ -150,7 +150,7 @@ TEST(GenerateMoves, EmptyBoardRootTakesEveryPointButBlocked) {
     HandSearchLimits();
     BlockTable[0][0].store(1);
     BlockTable[7][7].store(1);
-    RootDepth = 2;
+    Search.RootDepth = 2;
     NodeState node = EnterNode(2, -ROOT_WINDOW, ROOT_WINDOW, BLACK, 0, 1);
     int value = 0;
     ASSERT_EQ(GenerateMoves(node, &value), GEN_LIST);
@@ -167,7 +167,7 @@ TEST(GenerateMoves, EmptyBoardRootTakesEveryPointButBlocked) {
 
 TEST(GenerateMoves, GeneralPointsAreOfferedOnceAndSorted) {
   SetPosition(15, RULE_FREESTYLE, QUIET_OPENING);
-  RootDepth = 4;
+  Search.RootDepth = 4;
   NodeState node = EnterNode(4, -ROOT_WINDOW, ROOT_WINDOW, WHITE, 0, PHASE_LAST);
   int value = 0;
   ASSERT_EQ(GenerateMoves(node, &value), GEN_LIST);
@@ -175,7 +175,7 @@ TEST(GenerateMoves, GeneralPointsAreOfferedOnceAndSorted) {
   EXPECT_EQ(node.taken, static_cast<int>(got.size()));
   EXPECT_GT(got.size(), 20u);
   for (int i = 1; i < node.count; i++) EXPECT_LE(node.list[i - 1].score, node.list[i].score);
-  for (const auto& p : got) EXPECT_EQ(VisitStamp[node.slot][p.first][p.second], SlotCounter[node.slot]);
+  for (const auto& p : got) EXPECT_EQ(Search.VisitStamp[node.slot][p.first][p.second], Search.SlotCounter[node.slot]);
   // A second pass over the same phase at the node offers nothing new.
   node.phase = PHASE_LAST;
   ASSERT_EQ(GenerateMoves(node, &value), GEN_LIST);
@@ -184,7 +184,7 @@ TEST(GenerateMoves, GeneralPointsAreOfferedOnceAndSorted) {
 
 TEST(GenerateMoves, DeepNullWindowNodeTakesOnlyShapePoints) {
   SetPosition(15, RULE_FREESTYLE, QUIET_OPENING);
-  RootDepth = 6;
+  Search.RootDepth = 6;
   NodeState node = EnterNode(3, -1, 0, WHITE, 0, PHASE_LAST);  // slot 3
   int value = 0;
   ASSERT_EQ(GenerateMoves(node, &value), GEN_LIST);
@@ -212,7 +212,7 @@ TEST(GenerateMoves, TableMovesKeepSlotOrderAndSkipForbidden) {
   SetPosition(15, RULE_RENJU, DOUBLE_FOUR_POINT);
   ASSERT_TRUE(IsForbidden(7, 8));
   TransStore(3, 0, BOUND_EXACT, BLACK, {7, 8}, {2, 2}, {10, 10});
-  RootDepth = 2;
+  Search.RootDepth = 2;
   NodeState node = EnterNode(2, -ROOT_WINDOW, ROOT_WINDOW, BLACK, 0, 0);
   int value = 0;
   ASSERT_EQ(GenerateMoves(node, &value), GEN_LIST);
@@ -229,7 +229,7 @@ TEST(GenerateMoves, TableMovesKeepSlotOrderAndSkipForbidden) {
 
 TEST(GenerateMoves, ForcedBlockListsTheFirstFivePoint) {
   SetPosition(15, RULE_FREESTYLE, BOTH_FOURS);
-  RootDepth = 1;
+  Search.RootDepth = 1;
   NodeState node = EnterNode(1, -ROOT_WINDOW, ROOT_WINDOW, WHITE, 0, PHASE_FORCED_BLOCK);
   int value = 0;
   ASSERT_EQ(GenerateMoves(node, &value), GEN_LIST);
@@ -250,12 +250,12 @@ TEST(GenerateMoves, InternalDeepeningSuppliesTableMoves) {
   const Case cases[] = {{6, -100, 100, true}, {5, -100, 100, false}, {8, -1, 0, true}, {7, -1, 0, false}};
   for (const Case& c : cases) {
     SetPosition(15, RULE_FREESTYLE, QUIET_OPENING);
-    RootDepth = c.depth + 2;
+    Search.RootDepth = c.depth + 2;
     NodeState node = EnterNode(c.depth, c.alpha, c.beta, WHITE, 0, 0);
     int value = 0;
     ASSERT_EQ(GenerateMoves(node, &value), GEN_LIST);
     EXPECT_EQ(node.phase == 0, c.deepens) << c.depth;
-    EXPECT_EQ(NodeCounter > 0, c.deepens) << c.depth;
+    EXPECT_EQ(Search.NodeCounter > 0, c.deepens) << c.depth;
   }
 }
 

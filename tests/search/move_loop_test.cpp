@@ -108,7 +108,7 @@ NodeState LoopNode(int depth, bool nullWindow, int side) {
   node.alpha = nullWindow ? -1 : -100;
   node.beta = nullWindow ? 0 : 100;
   node.side = side;
-  node.slot = RootDepth - depth;
+  node.slot = Search.RootDepth - depth;
   node.nullWindow = nullWindow;
   node.eval = NO_VALUE;
   return node;
@@ -118,7 +118,7 @@ TEST(MoveLoop, ExtensionAndPenaltyOnTheBoard) {
   // Black's closed three on the top edge line: (0,8) makes a four there.
   SetPosition(15, RULE_FREESTYLE, {"....OXXX.......", "...............", ".......O.......", "...............",
                                    ".........X....."});
-  RootDepth = 4;
+  Search.RootDepth = 4;
   const int x = 0, y = 8;
   const int v = Board.pointInfo[x][y].ShapeWeightSum[0];
   ASSERT_GE(v, 256);

@@ -35,11 +35,11 @@ Outcome Deepen(int threads, int maxNode) {
     SetPosition(15, RULE_FREESTYLE, QUIET_OPENING);
     Settings.thread_num.store(threads);
     Settings.max_node.store(maxNode);
-    NodeCounter = 0;
+    Search.NodeCounter = 0;
     DeepenSearch(WHITE, 0);
     Settings.thread_num.store(1);
     Settings.max_node.store(2000000000);
-    o = {BestMove, NodeCounter, RootDepth};
+    o = {BestMove, Search.NodeCounter, Search.RootDepth};
   }).join();
   return o;
 }
@@ -71,25 +71,25 @@ TEST(Parallel, HelpersLeaveTheBoardAndAddTheirNodes) {
     SetSearchThreads(4);
     StartHelpers(WHITE);
     Point move = NO_POINT;
-    for (int d = 1; d < 60 && !AbortFlag; d++) {
-      RootDepth = d;
-      OnlyMoveFlag = 0;
+    for (int d = 1; d < 60 && !Search.AbortFlag; d++) {
+      Search.RootDepth = d;
+      Search.OnlyMoveFlag = 0;
       SearchNode(d, -ROOT_WINDOW, ROOT_WINDOW, WHITE, 0);
-      if (!AbortFlag) move = BestMove;
+      if (!Search.AbortFlag) move = BestMove;
     }
-    const uint64_t own = NodeCounter;
+    const uint64_t own = Search.NodeCounter;
     StopHelpers();
     SetSearchThreads(1);
     Settings.max_node.store(2000000000);
-    EXPECT_EQ(AbortFlag, 1);
+    EXPECT_EQ(Search.AbortFlag, 1);
     EXPECT_TRUE(SameBoard(before, Board)) << rule;
     EXPECT_TRUE(onBoard(move.x, move.y) && Board.cells[move.x][move.y] == EMPTY) << rule;
-    EXPECT_GE(RootDepth, 1);
+    EXPECT_GE(Search.RootDepth, 1);
     // The limit is on the nodes of all threads: reached by all of them
     // together, and this thread alone never counts past it.
-    EXPECT_GE(NodeCounter, 61u * 1024) << rule;
+    EXPECT_GE(Search.NodeCounter, 61u * 1024) << rule;
     EXPECT_LE(own, 61u * 1024 + 16) << rule;
-    EXPECT_GT(NodeCounter, own) << rule;
+    EXPECT_GT(Search.NodeCounter, own) << rule;
     EXPECT_EQ(HelperNodes(), 0u) << "published counts are taken in once";
   }
 }
@@ -125,15 +125,15 @@ TEST(Parallel, TheStopRequestEndsEveryThread) {
 }
 
 TEST(Parallel, EachThreadOwnsItsState) {
-  EXPECT_GE(PerSearchThreadBytes(), sizeof(PatternBoard) + sizeof PvTable + sizeof PlyMoveList);
+  EXPECT_GE(PerSearchThreadBytes(), sizeof(PatternBoard) + sizeof Search.PvTable + sizeof Eval.PlyMoveList);
   EXPECT_EQ(EngineMemoryBytes(4) - EngineMemoryBytes(1), 3 * PerSearchThreadBytes());
   // A new thread starts from its own empty board and counters.
   SetPosition(15, RULE_FREESTYLE, QUIET_OPENING);
-  NodeCounter = 12345;
+  Search.NodeCounter = 12345;
   uint64_t seenNodes = 1;
   int seenCell = -1;
   std::thread([&] {
-    seenNodes = NodeCounter;
+    seenNodes = Search.NodeCounter;
     seenCell = Board.cells[7][7];
   }).join();
   EXPECT_EQ(seenNodes, 0u);

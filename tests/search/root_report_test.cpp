@@ -21,7 +21,7 @@ TEST(RootReport, OnlyWithDetailFromDepthEight) {
   for (const Case& c : cases) {
     Settings.show_detail.store(c.showDetail);
     HandSearchLimits();
-    RootDepth = c.depth;
+    Search.RootDepth = c.depth;
     EXPECT_EQ(RootReportsOn(), c.on) << c.showDetail << " " << c.depth;
   }
   Settings.show_detail.store(0);
@@ -64,9 +64,9 @@ TEST(RootReport, LinesOfARootSearch) {
   EXPECT_TRUE(StartsWith(lines[i + 3], "MESSAGE REALTIME PV ["));
   // The last PV line is the root's principal variation.
   std::string pv = "MESSAGE REALTIME PV";
-  const int length = std::min(PvTable[0][0].score, RootDepth);
+  const int length = std::min(Search.PvTable[0][0].score, Search.RootDepth);
   for (int k = 1; k <= length; k++)
-    pv += " [" + std::to_string(15 - PvTable[0][k].x) + static_cast<char>('A' + PvTable[0][k].y) + "]";
+    pv += " [" + std::to_string(15 - Search.PvTable[0][k].x) + static_cast<char>('A' + Search.PvTable[0][k].y) + "]";
   std::string lastPv;
   for (const std::string& line : lines)
     if (StartsWith(line, "MESSAGE REALTIME PV")) lastPv = line;
@@ -113,10 +113,10 @@ TEST(RootReport, PrincipalVariationInBoardNotation) {
   };
   for (const Case& c : cases) {
     BoardSize = c.n;
-    RootDepth = c.depth;
-    PvTable[0][0].score = static_cast<int32_t>(c.line.size());
+    Search.RootDepth = c.depth;
+    Search.PvTable[0][0].score = static_cast<int32_t>(c.line.size());
     for (size_t k = 0; k < c.line.size(); k++)
-      PvTable[0][k + 1] = {0, static_cast<int16_t>(c.line[k].x), static_cast<int16_t>(c.line[k].y)};
+      Search.PvTable[0][k + 1] = {0, static_cast<int16_t>(c.line[k].x), static_cast<int16_t>(c.line[k].y)};
     const auto lines = CapturedLines([] { ReportPrincipalVariation(); });
     EXPECT_EQ(lines, std::vector<std::string>{c.expected});
   }
@@ -148,7 +148,7 @@ TEST(RootReport, NearPointSweepBeforeTheLastTwoMoves) {
   for (const Case& c : cases) {
     SetPosition(15, RULE_FREESTYLE, {});
     makeMove(7, 7, BLACK);
-    SlotCounter[0]++;
+    Search.SlotCounter[0]++;
     Settings.caution_factor.store(c.caution);
     HandSearchLimits();
     MoveEntry list[4] = {{-5, 0, 0}, {-4, 0, 14}, {-3, 14, 0}, {-2, 14, 14}};
@@ -165,7 +165,7 @@ TEST(RootReport, NearPointSweepBeforeTheLastTwoMoves) {
   // A pruned entry after the move makes it the last one; other phases never sweep.
   SetPosition(15, RULE_FREESTYLE, {});
   makeMove(7, 7, BLACK);
-  SlotCounter[0]++;
+  Search.SlotCounter[0]++;
   MoveEntry list[3] = {{-5, 0, 0}, {-4, 0, 14}, {PRUNED_SCORE, 3, 3}};
   EXPECT_EQ(CapturedLines([&] { ReportBeforeMove(list, 3, 1, PHASE_LAST, false); }).size(), 9u);
   EXPECT_EQ(CapturedLines([&] { ReportBeforeMove(list, 3, 1, 5, false); }).size(), 1u);
@@ -178,8 +178,8 @@ TEST(RootReport, NearPointSweepBeforeTheLastTwoMoves) {
 TEST(RootReport, LostSweepSkipsTakenAndBlockedPoints) {
   SetPosition(15, RULE_FREESTYLE, {});
   makeMove(7, 7, BLACK);
-  SlotCounter[0]++;
-  VisitStamp[0][7][8] = SlotCounter[0];  // taken at the root
+  Search.SlotCounter[0]++;
+  Search.VisitStamp[0][7][8] = Search.SlotCounter[0];  // taken at the root
   BlockTable[4][4].store(1);
   const auto lines = CapturedLines([] { ReportLostRoot(); });
   EXPECT_EQ(lines.size(), 48u - 2);

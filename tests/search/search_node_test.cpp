@@ -18,7 +18,7 @@ using namespace search_test;
 
 constexpr int ALL_RULES[] = {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU};
 
-bool TakenAtRoot(int x, int y) { return VisitStamp[0][x][y] == SlotCounter[0]; }
+bool TakenAtRoot(int x, int y) { return Search.VisitStamp[0][x][y] == Search.SlotCounter[0]; }
 
 // Every point the root took lies in the allowed set.
 void ExpectRootTookOnly(const std::set<std::pair<int, int>>& allowed, const char* name) {
@@ -46,7 +46,7 @@ TEST(SearchNode, DecisivePositionsAtTheRoot) {
       for (int depth : {1, 4}) {
         SetPosition(15, rule, c.rows);
         EXPECT_EQ(SearchRoot(depth, c.side), WIN_SCORE + depth) << c.name << " rule " << rule;
-        EXPECT_EQ(NodeCounter, 1u) << c.name;
+        EXPECT_EQ(Search.NodeCounter, 1u) << c.name;
         EXPECT_EQ(BestMove.x, -1) << "the root sets no move for an immediate win";
       }
 }
@@ -74,17 +74,17 @@ TEST(SearchNode, ForcedBlockIsTheOnlyMoveAtAnyDepth) {
     EXPECT_EQ(BestMove.x, 7) << rule;
     EXPECT_EQ(BestMove.y, 3) << rule;
     EXPECT_GT(v, -MATE_BOUND);
-    EXPECT_EQ(OnlyMoveFlag, 1);
+    EXPECT_EQ(Search.OnlyMoveFlag, 1);
     ExpectRootTookOnly({{7, 3}}, "forced block");
     // Below the horizon: a node of depth 0 still searches the block, and only it.
     for (int depth : {0, -3}) {
       SetPosition(15, rule, BLACK_FOUR);
-      RootDepth = 2;
-      const int p = RootDepth - depth;
+      Search.RootDepth = 2;
+      const int p = Search.RootDepth - depth;
       const int nodeValue = SearchNode(depth, -50, 50, WHITE, 0);
-      EXPECT_EQ(InteriorNodeCount, 1u);
-      EXPECT_EQ(SearchedMoveTotal, 1.0);
-      EXPECT_EQ(VisitStamp[p][7][3], SlotCounter[p]);
+      EXPECT_EQ(Search.InteriorNodeCount, 1u);
+      EXPECT_EQ(Search.SearchedMoveTotal, 1.0);
+      EXPECT_EQ(Search.VisitStamp[p][7][3], Search.SlotCounter[p]);
       EXPECT_GT(nodeValue, -MATE_BOUND);
     }
   }
@@ -98,12 +98,12 @@ TEST(SearchNode, WinByContinuousFours) {
     }
     // Below the root the threat search proves it: r + depth - 400.
     SetPosition(15, rule, FOUR_THEN_DOUBLE_FOUR);
-    RootDepth = 5;
+    Search.RootDepth = 5;
     const int r = ThreatSearch(3, BLACK, 0, 0);
     ASSERT_EQ(r, WIN_SCORE + 396);
     ClearTables();
     EXPECT_EQ(SearchNode(3, -1, 0, BLACK, 0), r + 3 - 400) << rule;
-    EXPECT_EQ(InteriorNodeCount, 0u) << "decided before move generation";
+    EXPECT_EQ(Search.InteriorNodeCount, 0u) << "decided before move generation";
     int mx[3], my[3];
     EXPECT_EQ(TransProbe(3, -1, 0, BLACK, mx, my, 1), WIN_SCORE - 1) << "stored as exact";
   }
@@ -133,7 +133,7 @@ TEST(SearchNode, RenjuBlackWhoseOnlyBlockIsForbiddenLoses) {
   for (int depth : {3, 6}) {
     SetPosition(15, RULE_RENJU, WHITE_FOUR_ON_BLACK_DOUBLE_THREE);
     EXPECT_EQ(SearchRoot(depth, BLACK), -9999998 - depth);
-    EXPECT_EQ(SearchedMoveTotal, 0.0);
+    EXPECT_EQ(Search.SearchedMoveTotal, 0.0);
   }
   struct Window {
     int alpha, beta, expected;
@@ -141,7 +141,7 @@ TEST(SearchNode, RenjuBlackWhoseOnlyBlockIsForbiddenLoses) {
   const Window windows[] = {{-5, 5, -5}, {-6, -5, -6}, {-ROOT_WINDOW, ROOT_WINDOW, -9999998 - 2}};
   for (const Window& w : windows) {
     SetPosition(15, RULE_RENJU, WHITE_FOUR_ON_BLACK_DOUBLE_THREE);
-    RootDepth = 4;
+    Search.RootDepth = 4;
     EXPECT_EQ(SearchNode(2, w.alpha, w.beta, BLACK, 0), w.expected) << w.alpha;
   }
   for (int rule : {RULE_FREESTYLE, RULE_STANDARD}) {
@@ -164,7 +164,7 @@ TEST(SearchNode, RenjuForbiddenDoubleFourIsNeverPlayed) {
   SetPosition(15, RULE_FREESTYLE, DOUBLE_FOUR_POINT);
   EXPECT_GE(SearchRoot(2, BLACK), MATE_BOUND);
   makeMove(7, 8, BLACK);
-  RootDepth = 2;
+  Search.RootDepth = 2;
   EXPECT_LE(SearchNode(2, -ROOT_WINDOW, ROOT_WINDOW, WHITE, 0), -MATE_BOUND);
 }
 
@@ -174,7 +174,7 @@ TEST(SearchNode, NodeWithoutMovesOnAFullBoardIsADraw) {
   SetPosition(5, RULE_FREESTYLE, {"XXOOX", "OOXXO", "XX.OX", "OOXXO", "XXOOX"});
   EXPECT_EQ(SearchRoot(2, BLACK), 0) << "the only move leads to a full board";
   EXPECT_EQ(BestMove.x, 2);
-  RootDepth = 2;
+  Search.RootDepth = 2;
   makeMove(2, 2, BLACK);
   EXPECT_EQ(SearchNode(1, -10, 10, WHITE, 4), 0);
   unmakeMove(2, 2, BLACK);
@@ -190,14 +190,14 @@ struct DeepeningResult {
 DeepeningResult DeepenUntilAbort(int side) {
   DeepeningResult result{NO_POINT, 0, 0, 0};
   for (int d = 1; d < 60; d++) {
-    RootDepth = d;
-    OnlyMoveFlag = 0;
+    Search.RootDepth = d;
+    Search.OnlyMoveFlag = 0;
     const int v = SearchNode(d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
-    if (AbortFlag && v == 0) break;
-    result = {BestMove, NodeCounter, d, v};
-    if (AbortFlag || v >= MATE_BOUND || v <= -MATE_BOUND) break;
+    if (Search.AbortFlag && v == 0) break;
+    result = {BestMove, Search.NodeCounter, d, v};
+    if (Search.AbortFlag || v >= MATE_BOUND || v <= -MATE_BOUND) break;
   }
-  result.nodes = NodeCounter;
+  result.nodes = Search.NodeCounter;
   return result;
 }
 
@@ -240,13 +240,13 @@ TEST(SearchNode, AbortAtTheRootKeepsTheBestCompletedMove) {
     // The iterations before fill the table, as in a think.
     SetPosition(15, RULE_FREESTYLE, QUIET_OPENING);
     for (int d = 1; d < 8; d++) SearchRoot(d, WHITE);
-    Settings.max_node.store(static_cast<int32_t>(NodeCounter / 1024) + extra);
+    Settings.max_node.store(static_cast<int32_t>(Search.NodeCounter / 1024) + extra);
     HandSearchLimits();
     Settings.show_detail.store(1);
     HandSearchLimits();
     int v = 0;
     const auto lines = CapturedLines([&] { v = SearchRoot(8, WHITE); });
-    if (!AbortFlag) continue;
+    if (!Search.AbortFlag) continue;
     // Root moves finished: DONE lines of points the root took (the sweeps
     // report untaken points), less the move the abort interrupted.
     int done = 0, x, y;
@@ -286,12 +286,12 @@ TEST(SearchNode, DeepIterationsStayWithinThePlyBuffers) {
     Settings.max_node.store(60);
     HandSearchLimits();
     SearchRoot(MAX_PLY - 4, WHITE);
-    EXPECT_EQ(AbortFlag, 1);
+    EXPECT_EQ(Search.AbortFlag, 1);
     EXPECT_TRUE(SameBoard(before, Board)) << rule;
     // Inner nodes reached the last inner slot; their children were leaves.
     int deepest = 0;
     for (int k = 0; k < MAX_PLY; k++)
-      if (SlotCounter[k] != 0) deepest = k;
+      if (Search.SlotCounter[k] != 0) deepest = k;
     EXPECT_EQ(deepest, MAX_PLY - 4) << rule;
   }
 }
@@ -315,9 +315,9 @@ TEST(SearchNode, LimitsAtTheCheckPoints) {
     HandSearchLimits();
     if (c.timeSpent) TimeBudget = 0;
     SearchRoot(6, WHITE);
-    EXPECT_EQ(AbortFlag, c.aborts ? 1 : 0) << c.name;
+    EXPECT_EQ(Search.AbortFlag, c.aborts ? 1 : 0) << c.name;
     if (c.aborts) {
-      EXPECT_EQ(NodeCounter % 1024, 0u) << c.name;
+      EXPECT_EQ(Search.NodeCounter % 1024, 0u) << c.name;
     }
   }
 }
@@ -332,8 +332,8 @@ TEST(SearchNode, ThinkUntilStoppedEndsOnTheStopFlag) {
   // machine is: the first check point must end it.
   StopFlag.store(1);
   SearchRoot(MAX_PLY - 4, WHITE);
-  EXPECT_EQ(AbortFlag, 1);
-  EXPECT_EQ(NodeCounter % 1024, 0u) << "stopped at a check point";
+  EXPECT_EQ(Search.AbortFlag, 1);
+  EXPECT_EQ(Search.NodeCounter % 1024, 0u) << "stopped at a check point";
   EXPECT_TRUE(SameBoard(before, Board));
   StopFlag.store(0);
 }

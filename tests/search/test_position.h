@@ -38,15 +38,15 @@ inline void FreshBoard(int n, int rule) {
   Settings.caution_factor.store(1);
   Settings.show_detail.store(0);
   StopFlag.store(0);
-  AbortFlag = 0;
-  NodeCounter = ThreatNodeCounter = InteriorNodeCount = 0;
-  SearchedMoveTotal = 0;
-  LowestRemainingDepth = 0;
+  Search.AbortFlag = 0;
+  Search.NodeCounter = Search.ThreatNodeCounter = Search.InteriorNodeCount = 0;
+  Search.SearchedMoveTotal = 0;
+  Search.LowestRemainingDepth = 0;
   TimeBudget = INT_MAX / 2;
   SearchStart = NowMs();
-  RootDepth = 0;
+  Search.RootDepth = 0;
   BestMove = NO_POINT;
-  OnlyMoveFlag = 0;
+  Search.OnlyMoveFlag = 0;
   HandSearchLimits();
 }
 
@@ -77,9 +77,9 @@ inline void SetSettledPosition(int n, int rule, const std::vector<std::string>& 
 // A root search of one iteration as the deepening runs it.
 inline int SearchRoot(int depth, int side) {
   HandSearchLimits();
-  RootDepth = depth;
-  AbortFlag = 0;
-  OnlyMoveFlag = 0;
+  Search.RootDepth = depth;
+  Search.AbortFlag = 0;
+  Search.OnlyMoveFlag = 0;
   BestMove = NO_POINT;
   return SearchNode(depth, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
 }

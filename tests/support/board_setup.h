@@ -19,7 +19,7 @@ inline void BuildEmptyBoard(int size, int rule) {
   buildStaticTables();
   resetBoard();
   ClearEvalState();
-  RootDepth = 0;
+  Search.RootDepth = 0;
 }
 
 inline std::vector<std::string> SplitLines(const std::string& text) {

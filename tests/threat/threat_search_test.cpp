@@ -49,13 +49,13 @@ TEST(ThreatSearch, FivePointWinsAtOnceWithoutListing) {
   for (int rule : {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU}) {
     for (int attack : {0, 1}) {
       SetPosition(15, rule, BLACK_FOUR);
-      RootDepth = 0;
-      for (MoveEntry& m : PlyMoveList[0]) m = {-7, -7, -7};
+      Search.RootDepth = 0;
+      for (MoveEntry& m : Eval.PlyMoveList[0]) m = {-7, -7, -7};
       EXPECT_EQ(ThreatSearch(0, BLACK, attack, 0), WIN_SCORE + 400) << rule;
       EXPECT_EQ(ThreatSearch(0, BLACK, attack, 9), WIN_SCORE + 391) << rule;
-      EXPECT_EQ(ThreatNodeCounter, 2u);
-      EXPECT_EQ(NodeCounter, 2u);
-      EXPECT_EQ(PlyMoveList[0][0].x, -7);
+      EXPECT_EQ(Search.ThreatNodeCounter, 2u);
+      EXPECT_EQ(Search.NodeCounter, 2u);
+      EXPECT_EQ(Eval.PlyMoveList[0][0].x, -7);
       int mx, my;
       EXPECT_EQ(ThreatProbe(attack, 400, BLACK, Board.positionHash, &mx, &my), NO_ENTRY) << "not stored";
     }
@@ -77,21 +77,21 @@ TEST(ThreatSearch, WinsByContinuousFours) {
   for (const Case& c : cases) {
     SetSettledPosition(15, c.rule, c.white ? Swapped(FOUR_THEN_DOUBLE_FOUR) : FOUR_THEN_DOUBLE_FOUR);
     const int side = c.white ? WHITE : BLACK;
-    RootDepth = 6;
-    LowestRemainingDepth = 6;
+    Search.RootDepth = 6;
+    Search.LowestRemainingDepth = 6;
     ASSERT_EQ(ImmediateWin(400, side), 0);
     const PatternBoard before = Board;
     const int v = ThreatSearch(6, side, 0, 0);
     EXPECT_EQ(v, c.expected ? WIN_SCORE + c.expected : 0) << c.rule << " " << c.white;
     EXPECT_TRUE(SameBoard(before, Board));
-    EXPECT_EQ(AbortFlag, 0);
+    EXPECT_EQ(Search.AbortFlag, 0);
     if (c.expected) {
-      EXPECT_EQ(LowestRemainingDepth, 2) << "four plies below the entry";
+      EXPECT_EQ(Search.LowestRemainingDepth, 2) << "four plies below the entry";
     }
     // A second call is answered by the table at once.
-    const uint64_t nodes = ThreatNodeCounter;
+    const uint64_t nodes = Search.ThreatNodeCounter;
     EXPECT_EQ(ThreatSearch(6, side, 0, 0), v);
-    EXPECT_EQ(ThreatNodeCounter, nodes + 1);
+    EXPECT_EQ(Search.ThreatNodeCounter, nodes + 1);
     // The same result seen from a deeper entry keeps its distance.
     if (c.expected) {
       EXPECT_EQ(ThreatSearch(6, side, 0, 10), WIN_SCORE + c.expected - 10);
@@ -109,7 +109,7 @@ TEST(ThreatSearch, RenjuDefenderWithEveryBlockForbiddenLoses) {
   ASSERT_EQ(fives[0].y, 7);
   EXPECT_EQ(ThreatSearch(0, BLACK, 1, 0), 0 - (WIN_SCORE + 398));
   EXPECT_EQ(ThreatSearch(0, BLACK, 1, 3), 3 - (WIN_SCORE + 398)) << "from the table";
-  EXPECT_EQ(ThreatNodeCounter, 2u);
+  EXPECT_EQ(Search.ThreatNodeCounter, 2u);
   EXPECT_TRUE(SameBoard(before, Board));
   // Without the Renju restriction the block holds.
   for (int rule : {RULE_FREESTYLE, RULE_STANDARD}) {
@@ -120,13 +120,13 @@ TEST(ThreatSearch, RenjuDefenderWithEveryBlockForbiddenLoses) {
 
 TEST(ThreatSearch, LineBeyondThePlyBuffersProvesNothing) {
   SetPosition(15, RULE_FREESTYLE, FOUR_THEN_DOUBLE_FOUR);
-  RootDepth = 0;
+  Search.RootDepth = 0;
   EXPECT_EQ(ThreatSearch(-MAX_PLY + 10, BLACK, 0, 0), WIN_SCORE + 396) << "room for four plies";
   ClearTables();
-  ThreatNodeCounter = 0;
+  Search.ThreatNodeCounter = 0;
   EXPECT_EQ(ThreatSearch(-MAX_PLY, BLACK, 0, 0), 0) << "slot 400";
   EXPECT_EQ(ThreatSearch(1, BLACK, 0, 0), 0) << "slot -1";
-  EXPECT_EQ(ThreatNodeCounter, 2u);
+  EXPECT_EQ(Search.ThreatNodeCounter, 2u);
   EXPECT_EQ(ThreatSearch(-MAX_PLY + 1, BLACK, 0, 0), 0) << "slot 399: the defender's slot is past the end";
 }
 
@@ -137,7 +137,7 @@ TEST(ThreatSearch, BareFourIsNeverTried) {
     ASSERT_EQ(ListFourPoints(fours, BLACK), 2);
     EXPECT_EQ(Board.pointInfo[7][8].ShapeWeightSum[0] < 262, true);
     EXPECT_EQ(ThreatSearch(0, BLACK, 0, 0), 0);
-    EXPECT_EQ(ThreatNodeCounter, 1u) << "no four was made";
+    EXPECT_EQ(Search.ThreatNodeCounter, 1u) << "no four was made";
   }
 }
 
@@ -160,9 +160,9 @@ TEST(ThreatSearch, BlockThatMakesAFiveRefutesTheFollowUp) {
     makeMove(7, 8, BLACK);
     makeMove(7, 9, WHITE);
     makeMove(8, 8, BLACK);
-    ThreatNodeCounter = 0;
+    Search.ThreatNodeCounter = 0;
     EXPECT_EQ(ThreatSearch(0, WHITE, 1, 3), WIN_SCORE + 397) << rule;
-    EXPECT_EQ(ThreatNodeCounter, 1u);
+    EXPECT_EQ(Search.ThreatNodeCounter, 1u);
   }
 }
 
@@ -170,16 +170,16 @@ TEST(ThreatSearch, AbortRestoresTheBoardAndStoresNothing) {
   SetSettledPosition(15, RULE_FREESTYLE, FOUR_THEN_DOUBLE_FOUR);
   Settings.max_node.store(0);
   HandSearchLimits();
-  NodeCounter = 1024 - 3;  // the third node reaches the check and the limit
+  Search.NodeCounter = 1024 - 3;  // the third node reaches the check and the limit
   const PatternBoard before = Board;
   EXPECT_EQ(ThreatSearch(0, BLACK, 0, 0), 0);
-  EXPECT_EQ(AbortFlag, 1);
-  EXPECT_EQ(NodeCounter, 1024u) << "no node after the abort";
+  EXPECT_EQ(Search.AbortFlag, 1);
+  EXPECT_EQ(Search.NodeCounter, 1024u) << "no node after the abort";
   EXPECT_TRUE(SameBoard(before, Board));
   int mx, my;
   EXPECT_EQ(ThreatProbe(0, 400, BLACK, Board.positionHash, &mx, &my), NO_ENTRY);
   // Later the full search proves the win as before.
-  AbortFlag = 0;
+  Search.AbortFlag = 0;
   Settings.max_node.store(2000000000);
   HandSearchLimits();
   EXPECT_EQ(ThreatSearch(0, BLACK, 0, 0), WIN_SCORE + 396);
@@ -208,9 +208,9 @@ TEST(ThreatSearch, LimitsAtTheCheckPoint) {
     SearchStart = NowMs();
     TimeBudget = c.budget;
     StopFlag.store(c.stop);
-    NodeCounter = 1023;
+    Search.NodeCounter = 1023;
     const int v = ThreatSearch(0, BLACK, 0, 0);
-    EXPECT_EQ(AbortFlag, c.aborts ? 1 : 0) << c.name;
+    EXPECT_EQ(Search.AbortFlag, c.aborts ? 1 : 0) << c.name;
     EXPECT_EQ(v, c.aborts ? 0 : WIN_SCORE + 396) << c.name;
     StopFlag.store(0);
   }

@@ -1,0 +1,35 @@
+// What one search thread owns besides its board: the counters, the abort
+// flag, the per-ply buffers and stamps of both searches. It is one object per
+// thread so that a function reaches all of it through one thread-local
+// address: where thread-local storage is emulated (the Windows build), each
+// thread-local variable a function touches costs a lookup call.
+#pragma once
+#include <cstdint>
+
+#include "types.h"
+
+// All members start at zero (no initialisers, so a thread's copy is
+// zero-filled memory rather than an image to copy).
+struct SearchThreadState {
+  uint64_t NodeCounter;
+  uint64_t ThreatNodeCounter;
+  uint64_t InteriorNodeCount;
+  double SearchedMoveTotal;
+  int32_t LowestRemainingDepth;
+  int32_t AbortFlag;
+  int32_t RootDepth;
+  int32_t OnlyMoveFlag;
+  // 0 on the driving thread; on a helper, the seed of the small changes to
+  // its move order that send it down other lines first.
+  int32_t OrderSeed;
+  uint64_t SlotCounter[MAX_PLY];
+  // Row p: entry 0's score is the length L, entries 1..L the variation.
+  MoveEntry PvTable[MAX_PLY][MAX_PLY];
+  uint64_t VisitStamp[MAX_PLY][MAX_SIZE][MAX_SIZE];
+};
+
+#if SEARCH_STATE_PER_THREAD
+inline thread_local SearchThreadState Search;
+#else
+extern SearchThreadState Search;  // defined in control.cpp
+#endif
