@@ -2,9 +2,9 @@
 // every opening played twice with the sides swapped, under the referee of
 // the self-play tests. Prints each game, the running score and at the end
 // the score of set-up A with its Elo difference.
-// Usage: match PARALLEL TURN_MS "INFO_A" "INFO_B" SPEC...
+// Usage: match PARALLEL TURN_MS "INFO_A" "INFO_B" OPENINGS...
 //   INFO_A, INFO_B: INFO settings separated by ';', e.g. "thread_num 4"
-//   SPEC: file,size,sent_rule,first,count (rule 0 freestyle, 1 standard, 4 Renju)
+//   OPENINGS: file,size,sent_rule,first,count (rule 0 freestyle, 1 standard, 4 Renju)
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -141,7 +141,7 @@ double Elo(double score) {
 
 int main(int argc, char** argv) {
   if (argc < 6) {
-    std::fprintf(stderr, "usage: match PARALLEL TURN_MS INFO_A INFO_B SPEC...\n");
+    std::fprintf(stderr, "usage: match PARALLEL TURN_MS INFO_A INFO_B OPENINGS...\n");
     return 2;
   }
   const int parallel = std::atoi(argv[1]);
@@ -150,14 +150,14 @@ int main(int argc, char** argv) {
   InfoOf[1] = argv[4];
   std::vector<Opening> openings;
   for (int i = 5; i < argc; i++) {
-    std::string spec = argv[i];
-    for (char& ch : spec)
+    std::string group = argv[i];
+    for (char& ch : group)
       if (ch == ',') ch = ' ';
-    std::istringstream in(spec);
+    std::istringstream in(group);
     std::string file;
     int size, rule, first, count;
     if (!(in >> file >> size >> rule >> first >> count)) {
-      std::fprintf(stderr, "bad spec %s\n", argv[i]);
+      std::fprintf(stderr, "bad openings %s\n", argv[i]);
       return 2;
     }
     const auto lines = ReadOpeningFile(file);
