@@ -44,10 +44,9 @@ uint32_t clearedAtReset = 0;  // BoardResetCount when the tables were last empti
 }  // namespace
 
 uint64_t PerSearchThreadBytes() {
-  // Its board, the per-ply buffers of both searches, the move lists and the
-  // evaluation's stamps.
-  return SEARCH_STACK_BYTES + sizeof(Board) + sizeof(Search.PvTable) + sizeof(Search.VisitStamp) + sizeof(Search.SlotCounter) +
-         sizeof(Eval.PlyMoveList) + sizeof(Eval.EvalStamp);
+  // Its stack, its board, and its search and evaluation state (the per-ply
+  // buffers, stamps and move lists).
+  return SEARCH_STACK_BYTES + sizeof(PatternBoard) + sizeof(SearchThreadState) + sizeof(EvalThreadState);
 }
 
 uint64_t EngineMemoryBytes(int threads) {

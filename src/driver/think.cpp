@@ -124,8 +124,7 @@ int PrepareSearch(int side) {
     }
   }
   TableAge = GameRecord.count;
-  const int threads = Get(Settings.thread_num) < MAX_SEARCH_THREADS ? Get(Settings.thread_num) : MAX_SEARCH_THREADS;
-  SetUpTables(Get(Settings.hash_size), Get(Settings.max_memory), threads);
+  SetUpTables(Get(Settings.hash_size), Get(Settings.max_memory), SearchThreadsFor(Get(Settings.thread_num)));
   const int result = PickFallbackMove(side);
   if (result != 0) PickLastResortMove();
   return result;

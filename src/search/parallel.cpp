@@ -97,11 +97,7 @@ void HelperLoop(int index, uint64_t seen) {
 }  // namespace
 
 void SetSearchThreads(int count) {
-  if (count < 1) count = 1;
-  if (count > MAX_SEARCH_THREADS) count = MAX_SEARCH_THREADS;
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-  count = 1;  // a build without threads searches on the calling thread alone
-#endif
+  count = SearchThreadsFor(count);
   Pool& pool = ThePool();
   std::lock_guard<std::mutex> lock(pool.lock);
   // Never joined: the helpers wait for the next search until the process ends.

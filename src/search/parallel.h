@@ -8,8 +8,18 @@
 
 #include "types.h"
 
-// One where the search state cannot be per thread (see SEARCH_THREAD_LOCAL).
+// One where the search state cannot be per thread (see SEARCH_THREAD_LOCAL)
+// and in a build without threads, which searches on the calling thread alone.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr int MAX_SEARCH_THREADS = 1;
+#else
 constexpr int MAX_SEARCH_THREADS = PER_THREAD_SEARCH_STATE ? 64 : 1;
+#endif
+
+// The number of search threads a request for `requested` gets: 1..MAX_SEARCH_THREADS.
+inline int SearchThreadsFor(int requested) {
+  return requested < 1 ? 1 : (requested > MAX_SEARCH_THREADS ? MAX_SEARCH_THREADS : requested);
+}
 
 // The number of search threads for the next searches, the driving thread
 // included (clamped to 1..MAX_SEARCH_THREADS). Helper threads are created the first time
