@@ -34,12 +34,12 @@ int correctedShape(const PatternBoard& b, int p, int d, int side, int shape) {
 
 }  // namespace
 
-template <int R>
-void correctShape(PatternBoard& b, TotalsDelta& totals, int p, int d, int side) {
+template <int R, bool Log>
+void correctShape(PatternBoard& b, TotalsDelta& totals, int p, int d, int side, int undoSpace) {
   const int s = side - 1;
   const LineShape& stored = shapesOf(b, d)[p];
   const int shape = correctedShape(b, p, d, side, stored.shape[s]);
-  if (shape != stored.shape[s]) changeShape<R, true>(b, totals, p, s, d, shape, stored.freeSpace[s]);
+  if (shape != stored.shape[s]) changeShape<R, true, Log>(b, totals, p, s, d, shape, stored.freeSpace[s], undoSpace);
 }
 
 void correctBlackShape(PatternBoard& b, int p, int d) {
@@ -47,7 +47,9 @@ void correctBlackShape(PatternBoard& b, int p, int d) {
   stored.shape[0] = static_cast<int16_t>(correctedShape(b, p, d, BLACK, stored.shape[0]));
 }
 
-template void correctShape<RULE_STANDARD>(PatternBoard&, TotalsDelta&, int, int, int);
-template void correctShape<RULE_RENJU>(PatternBoard&, TotalsDelta&, int, int, int);
+template void correctShape<RULE_STANDARD, false>(PatternBoard&, TotalsDelta&, int, int, int, int);
+template void correctShape<RULE_STANDARD, true>(PatternBoard&, TotalsDelta&, int, int, int, int);
+template void correctShape<RULE_RENJU, false>(PatternBoard&, TotalsDelta&, int, int, int, int);
+template void correctShape<RULE_RENJU, true>(PatternBoard&, TotalsDelta&, int, int, int, int);
 
 }  // namespace board_detail

@@ -105,6 +105,20 @@ void resetBoard() {
   Board.FreeSpaceTotal[0] = Board.FreeSpaceTotal[1] = 0;
 
   Board.positionHash = 0;
+  std::memset(Board.undo.seededLines, 0, sizeof Board.undo.seededLines);
+  for (int x = 0; x < n; ++x)
+    for (int y = 0; y < n; ++y) {
+      const int line[4] = {x, y, x + y, x - y + n - 1};
+      const int pos[4] = {y, x, antiPos[x][y], diagPos[x][y]};
+      const uint64_t* const words[4] = {Board.rowLine, Board.colLine, Board.antiLine, Board.diagLine};
+      for (int d = 0; d < 4; ++d) {
+        const uint16_t e = packedLineTable[(words[d][line[d]] >> (2 * pos[d])) & 0x3ffff];
+        const LineShape& shape = Board.lineShape[d][x][y];
+        if (shape.shape[0] != packedShape(e, 0) || shape.shape[1] != packedShape(e, 1))
+          Board.undo.seededLines[d][line[d]] |= 1u << pos[d];
+      }
+    }
+  Board.undo.held = false;
 }
 
 uint64_t rowBitsUnder(int x, int a, int b, uint64_t pattern) {

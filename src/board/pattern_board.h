@@ -2,6 +2,7 @@
 // sides, point values, threat point sets, totals and the position hash, kept
 // up to date incrementally by make and unmake.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "board/line_shape.h"
@@ -14,6 +15,26 @@ struct PointInfo {
   // scoreIndex of the point's four stored shapes, per side, kept in step with
   // lineShape so that make and unmake need not gather the four shapes.
   uint16_t ComboIndex[2];
+};
+
+// The undo log's bookkeeping on a board (see make_move.cpp); not part of the
+// position, so two boards of one position may differ here.
+struct BoardUndoState {
+  // Per line (rows by x, columns by y, anti-diagonals by x + y, diagonals by
+  // x - y + N - 1), bit pos: the point there still has the shapes the reset
+  // gave it, and they are not its line-table entry's. Cleared by a make.
+  uint32_t seededLines[4][2 * MAX_SIZE];
+  // Whether this thread's undo log holds the board's outstanding makes. A
+  // copy of a board is held by no log, so a log never outlives its board.
+  bool held;
+  BoardUndoState() = default;
+  BoardUndoState(const BoardUndoState& other) { *this = other; }
+  BoardUndoState& operator=(const BoardUndoState& other) {
+    for (int d = 0; d < 4; ++d)
+      for (int k = 0; k < 2 * MAX_SIZE; ++k) seededLines[d][k] = other.seededLines[d][k];
+    held = false;
+    return *this;
+  }
 };
 
 // Two-level bitset: bit x of rows is set exactly when cols[x] is not 0.
@@ -42,7 +63,11 @@ struct PatternBoard {
   int32_t PointDirections[4][2][MAX_SIZE][MAX_SIZE];  // [SET_*][side - 1][x][y]
   PointSet HotPoints[2][2];                           // [side - 1][class]
   uint64_t positionHash;
+  BoardUndoState undo;  // last: the position ends before it
 };
+
+// Bytes of a board that hold its position.
+constexpr size_t BOARD_POSITION_BYTES = offsetof(PatternBoard, undo);
 
 // Each search thread has its own board; so has the protocol thread, whose
 // board is the game's.
@@ -91,6 +116,9 @@ void unmakeMoveLight(int x, int y, int side);
 // may leave a shape's free space or a corrected shape different).
 void makeMoveBlackShapes(int x, int y);
 void unmakeMoveBlackShapes(int x, int y);
+
+// Bytes of the undo log each thread keeps beside its board.
+size_t undoLogBytes();
 
 // Index of the single set bit of v (v = 2^i, 0 <= i <= 30).
 inline int lowestBitIndex(uint32_t v) {

@@ -22,10 +22,35 @@ constexpr int SPACE_TOTAL_MIN_WEIGHT = 6;
 // Flat index step of each direction: DX[d] * MAX_SIZE + DY[d].
 constexpr int STEP[4] = {1, MAX_SIZE, 1 - MAX_SIZE, MAX_SIZE + 1};
 
-// Changes of the two totals during one make or unmake, written once at its end.
+// A shape change as a make made it, kept so that the unmake can put it
+// back: the key (point, direction, side), the point's entries before the
+// change, and by how much the free space the unmake's recomputation would
+// give differs from the recorded one (see make_move.cpp).
+struct UndoRecord {
+  uint16_t key;
+  int8_t drift;
+  LineShape shape;
+  PointInfo info;
+};
+
+inline uint16_t undoKey(int p, int d, int s) { return static_cast<uint16_t>((p * 4 + d) * 2 + s); }
+
+// A 32-bit word of the threat sets or hot points (by its index among the
+// board's words) as it was before a make changed it.
+struct WordRecord {
+  uint32_t index;
+  uint32_t old;
+};
+
+// Changes of the two totals during one make or unmake, written once at its
+// end, and what a make records of its changes.
 struct TotalsDelta {
   int32_t value[2];
   int32_t space[2];
+  UndoRecord* log;       // where a make records its next shape change
+  WordRecord* words;     // and its next set word
+  uint32_t mismatch;     // not 0: the unmake must recompute (see make_move.cpp)
+  int32_t drift;         // not 0: some recorded free space drifts
 };
 
 #if defined(__GNUC__)
@@ -48,6 +73,42 @@ inline void setInsert(PointSet& set, int x, int y) {
 
 inline void setErase(PointSet& set, int x, int y) {
   if ((set.cols[x] &= ~(1u << y)) == 0) set.rows &= ~(1u << x);
+}
+
+// With Log, records a set word before it changes.
+template <bool Log>
+BOARD_INLINE void keepWord(PatternBoard& b, TotalsDelta& totals, const void* word) {
+  if (Log) {
+    WordRecord* const w = totals.words++;
+    w->index = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(word) - reinterpret_cast<uintptr_t>(&b)) >> 2;
+    w->old = *static_cast<const uint32_t*>(word);
+  }
+}
+
+// The row word changes only with a column word that is or becomes empty.
+template <bool Log>
+BOARD_INLINE void setInsert(PatternBoard& b, TotalsDelta& totals, PointSet& set, int x, int y) {
+  keepWord<Log>(b, totals, &set.cols[x]);
+  if (set.cols[x] == 0) keepWord<Log>(b, totals, &set.rows);
+  setInsert(set, x, y);
+}
+
+template <bool Log>
+BOARD_INLINE void setErase(PatternBoard& b, TotalsDelta& totals, PointSet& set, int x, int y) {
+  keepWord<Log>(b, totals, &set.cols[x]);
+  if ((set.cols[x] & ~(1u << y)) == 0) keepWord<Log>(b, totals, &set.rows);
+  setErase(set, x, y);
+}
+
+// Hot class of a weight sum: 0 none, 1 from HOT_WEIGHT, 2 from HOT_STRONG_WEIGHT.
+inline int hotLevel(int weight) { return (weight >= HOT_WEIGHT) + (weight >= HOT_STRONG_WEIGHT); }
+
+// Whether (x, y) is in exactly the hot set of side index s that its weight sum
+// calls for.
+inline bool hotAsWeighed(const PatternBoard& b, int x, int y, int s, int weight) {
+  const int level = hotLevel(weight);
+  const bool in0 = (b.HotPoints[s][0].cols[x] >> y) & 1, in1 = (b.HotPoints[s][1].cols[x] >> y) & 1;
+  return in0 == (level == 1) && in1 == (level == 2);
 }
 
 // Per pair (old shape, new shape), index old * 16 + new: the weight
@@ -80,9 +141,10 @@ static_assert(offsetof(PatternBoard, OpenFourPoints) == offsetof(PatternBoard, F
 
 // Threat-set and hot-point part of a shape change at flat point p whose
 // shape and weight sum have already been stored; only reached when a shape
-// of a set or a hot weight is involved, and laid out as cold code.
-template <bool Hot>
-BOARD_INLINE void changeSets(PatternBoard& b, int p, int s, int d, int oldShape, int oldWeight) {
+// of a set or a hot weight is involved, and kept out of line. With Log (a
+// make), every set word is recorded before it changes.
+template <bool Hot, bool Log>
+BOARD_NOINLINE void changeSets(PatternBoard& b, TotalsDelta& totals, int p, int s, int d, int oldShape, int oldWeight) {
   const int shape = shapesOf(b, d)[p].shape[s];
   const int newWeight = infosOf(b)[p].ShapeWeightSum[s];
   const int qx = p / MAX_SIZE, qy = p - qx * MAX_SIZE;
@@ -91,19 +153,23 @@ BOARD_INLINE void changeSets(PatternBoard& b, int p, int s, int d, int oldShape,
   if (oldKind != newKind) {
     if (oldKind >= 0) {
       int32_t& dirs = (&b.PointDirections[oldKind][s][0][0])[p];
-      if ((dirs &= ~(1 << d)) == 0) setErase(sets[2 * oldKind], qx, qy);
+      keepWord<Log>(b, totals, &dirs);
+      if ((dirs &= ~(1 << d)) == 0) setErase<Log>(b, totals, sets[2 * oldKind], qx, qy);
     }
     if (newKind >= 0) {
-      (&b.PointDirections[newKind][s][0][0])[p] |= 1 << d;
-      setInsert(sets[2 * newKind], qx, qy);
+      int32_t& dirs = (&b.PointDirections[newKind][s][0][0])[p];
+      keepWord<Log>(b, totals, &dirs);
+      dirs |= 1 << d;
+      setInsert<Log>(b, totals, sets[2 * newKind], qx, qy);
     }
   }
   if (Hot) {
-    const int oldLevel = (oldWeight >= HOT_WEIGHT) + (oldWeight >= HOT_STRONG_WEIGHT);
-    const int newLevel = (newWeight >= HOT_WEIGHT) + (newWeight >= HOT_STRONG_WEIGHT);
+    const int oldLevel = hotLevel(oldWeight), newLevel = hotLevel(newWeight);
     if (oldLevel != newLevel) {
-      if (oldLevel > 0) setErase(b.HotPoints[s][oldLevel - 1], qx, qy);
-      if (newLevel > 0) setInsert(b.HotPoints[s][newLevel - 1], qx, qy);
+      // The unmake can put back only hot points that matched their weights.
+      if (Log && !hotAsWeighed(b, qx, qy, s, oldWeight)) totals.mismatch = 1;
+      if (oldLevel > 0) setErase<Log>(b, totals, b.HotPoints[s][oldLevel - 1], qx, qy);
+      if (newLevel > 0) setInsert<Log>(b, totals, b.HotPoints[s][newLevel - 1], qx, qy);
     }
   }
 }
@@ -112,11 +178,22 @@ BOARD_INLINE void changeSets(PatternBoard& b, int p, int s, int d, int oldShape,
 // in direction d and patches everything derived from them. The same as
 // removing the point's contribution, changing the values and adding it
 // again, with the set updates skipped where removal and addition cancel.
-template <int R, bool Hot>
-BOARD_INLINE void changeShape(PatternBoard& b, TotalsDelta& totals, int p, int s, int d, int shape, int space) {
+// With Log (a make), the change and the set words it changes are recorded;
+// undoSpace is then the free space the point's entry had before the make.
+template <int R, bool Hot, bool Log = false>
+BOARD_INLINE void changeShape(PatternBoard& b, TotalsDelta& totals, int p, int s, int d, int shape, int space,
+                              int undoSpace = 0) {
   LineShape& stored = shapesOf(b, d)[p];
   PointInfo& info = infosOf(b)[p];
   const int oldShape = stored.shape[s];
+  if (Log) {
+    UndoRecord* const r = totals.log++;
+    r->key = undoKey(p, d, s);
+    r->drift = static_cast<int8_t>(undoSpace - stored.freeSpace[s]);
+    r->shape = stored;
+    r->info = info;
+    totals.drift |= r->drift;
+  }
   const int change = SHAPE_CHANGE.entry[oldShape * 16 + shape];
   const int oldWeight = info.ShapeWeightSum[s];
   const int oldFree = info.FreeSpaceSum[s];
@@ -142,14 +219,15 @@ BOARD_INLINE void changeShape(PatternBoard& b, TotalsDelta& totals, int p, int s
   if (Hot)
     crossing |= ((oldWeight - HOT_WEIGHT) ^ (newWeight - HOT_WEIGHT)) |
                 ((oldWeight - HOT_STRONG_WEIGHT) ^ (newWeight - HOT_STRONG_WEIGHT));
-  if (BOARD_RARELY(crossing < 0)) changeSets<Hot>(b, p, s, d, oldShape, oldWeight);
+  if (BOARD_RARELY(crossing < 0)) changeSets<Hot, Log>(b, totals, p, s, d, oldShape, oldWeight);
 }
 
 // Checks a stored five (12) or open four (11) of side at flat point p in
 // direction d against the cells and lowers it to 13 or 9 when the line would
-// really be six or more.
-template <int R>
-BOARD_NOINLINE void correctShape(PatternBoard& b, TotalsDelta& totals, int p, int d, int side);
+// really be six or more; with Log (a make), the change is recorded, with
+// undoSpace as in changeShape.
+template <int R, bool Log>
+BOARD_NOINLINE void correctShape(PatternBoard& b, TotalsDelta& totals, int p, int d, int side, int undoSpace);
 
 // The same for Black under Renju when only the cells, the line words and
 // Black's shapes are kept (makeMoveBlackShapes): lowers the shape alone.

@@ -44,13 +44,15 @@ uint32_t clearedAtReset = 0;  // BoardResetCount when the tables were last empti
 }  // namespace
 
 uint64_t PerSearchThreadBytes() {
-  // Its stack, its board, and its search and evaluation state (the per-ply
-  // buffers, stamps and move lists).
-  return SEARCH_STACK_BYTES + sizeof(PatternBoard) + sizeof(SearchThreadState) + sizeof(EvalThreadState);
+  // Its stack, its board and the board's undo log, and its search and
+  // evaluation state (the per-ply buffers, stamps and move lists).
+  return SEARCH_STACK_BYTES + sizeof(PatternBoard) + undoLogBytes() + sizeof(SearchThreadState) +
+         sizeof(EvalThreadState);
 }
 
 uint64_t EngineMemoryBytes(int threads) {
-  return PROCESS_BASE_BYTES + STATIC_TABLE_BYTES + TABLE_SLACK_BYTES +
+  // The protocol thread's undo log (its board is among the static tables).
+  return PROCESS_BASE_BYTES + STATIC_TABLE_BYTES + undoLogBytes() + TABLE_SLACK_BYTES +
          static_cast<uint64_t>(threads < 1 ? 1 : threads) * PerSearchThreadBytes();
 }
 

@@ -312,7 +312,7 @@ TEST_P(RandomGames, EveryValueMatchesRecomputation) {
           Saved = Board;
           makeMove(x, y, side);
           unmakeMove(x, y, side);
-          ASSERT_EQ(0, std::memcmp(&Saved, &Board, sizeof Board));
+          ASSERT_TRUE(SamePosition(Saved, Board));
         }
         Make(x, y, side);
         stones.push_back({x, y, side});
@@ -357,7 +357,7 @@ TEST(LightMoves, PairsMatchFullPairs) {
       Board = Saved;
       Make(x, y, side);
       Unmake(x, y, side);
-      ASSERT_EQ(0, std::memcmp(&Other, &Board, sizeof Board)) << "rule " << rule << " move " << i;
+      ASSERT_TRUE(SamePosition(Other, Board)) << "rule " << rule << " move " << i;
       ASSERT_TRUE(Consistent());
     }
   }

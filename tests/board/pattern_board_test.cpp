@@ -92,7 +92,7 @@ TEST(ResetBoard, RemovesStonesAndBlocks) {
   makeMove(3, 4, WHITE);
   Board.cells[1][1] = BLOCKED;
   resetBoard();
-  EXPECT_EQ(0, std::memcmp(&fresh, &Board, sizeof Board));
+  EXPECT_TRUE(SamePosition(fresh, Board));
 }
 
 TEST(StaticTables, PositionsAndBits) {

@@ -1,8 +1,9 @@
 // The board's make and unmake against the plain reference update: both are
 // driven through the same long sequences (random walks of full and light
 // pairs, every rule and size 5..20, with forbidden-point tests between the
-// steps under Renju, and sequences recorded from real searches) and every
-// member of the two boards is compared after every step.
+// steps under Renju, walks with copies of the board put back over it, and
+// sequences recorded from real searches) and every member of the two boards
+// is compared after every step.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -67,36 +68,42 @@ struct Placed {
   bool light;
 };
 
-// A random walk of makes and unmakes; stones go mostly next to earlier ones
-// so that fours, fives and overlines (and their corrections) come up.
+// One random step: the latest stone taken back, or a stone put mostly next
+// to earlier ones so that fours, fives and overlines (and their
+// corrections) come up.
+void RandomStep(std::mt19937& rng, std::vector<Placed>& stack, int size) {
+  const int deepest = size * size * 2 / 3;
+  const bool unmake = !stack.empty() && (static_cast<int>(stack.size()) >= deepest || rng() % 5 < 2);
+  if (unmake) {
+    const Placed m = stack.back();
+    stack.pop_back();
+    Apply(m.light ? UNMAKE_LIGHT : UNMAKE, m.x, m.y, m.side);
+    return;
+  }
+  int x, y;
+  do {
+    if (!stack.empty() && rng() % 4 != 0) {
+      const Placed& near = stack[rng() % stack.size()];
+      x = near.x + static_cast<int>(rng() % 5) - 2;
+      y = near.y + static_cast<int>(rng() % 5) - 2;
+    } else {
+      x = static_cast<int>(rng() % size);
+      y = static_cast<int>(rng() % size);
+    }
+  } while (!onBoard(x, y) || Board.cells[x][y] != EMPTY);
+  const int side = rng() % 3 == 0 ? BLACK : (stack.size() % 2 == 0 ? BLACK : WHITE);
+  const bool light = rng() % 3 == 0;
+  stack.push_back({x, y, side, light});
+  Apply(light ? MAKE_LIGHT : MAKE, x, y, side);
+}
+
+// A random walk of makes and unmakes.
 void RandomWalk(int size, int rule, unsigned seed, int steps) {
   StartBoth(size, rule);
   std::mt19937 rng(seed);
   std::vector<Placed> stack;
-  const int deepest = size * size * 2 / 3;
   for (int step = 0; step < steps; ++step) {
-    const bool unmake = !stack.empty() && (static_cast<int>(stack.size()) >= deepest || rng() % 5 < 2);
-    if (unmake) {
-      const Placed m = stack.back();
-      stack.pop_back();
-      Apply(m.light ? UNMAKE_LIGHT : UNMAKE, m.x, m.y, m.side);
-    } else {
-      int x, y;
-      do {
-        if (!stack.empty() && rng() % 4 != 0) {
-          const Placed& near = stack[rng() % stack.size()];
-          x = near.x + static_cast<int>(rng() % 5) - 2;
-          y = near.y + static_cast<int>(rng() % 5) - 2;
-        } else {
-          x = static_cast<int>(rng() % size);
-          y = static_cast<int>(rng() % size);
-        }
-      } while (!onBoard(x, y) || Board.cells[x][y] != EMPTY);
-      const int side = rng() % 3 == 0 ? BLACK : (stack.size() % 2 == 0 ? BLACK : WHITE);
-      const bool light = rng() % 3 == 0;
-      stack.push_back({x, y, side, light});
-      Apply(light ? MAKE_LIGHT : MAKE, x, y, side);
-    }
+    RandomStep(rng, stack, size);
     ASSERT_TRUE(SameBoards()) << "size " << size << " rule " << rule << " step " << step;
     if (rule == RULE_RENJU && step % 3 == 0) {
       // The test's own make and unmake must leave no trace on the board.
@@ -120,6 +127,33 @@ TEST_P(RandomWalks, EveryMemberAsTheReferenceAfterEveryStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RandomWalks, ::testing::Range(5, 21));
+
+// A copy of the board put back over it in the middle of a walk, as the
+// search threads and the game's board do: the stones made since are gone,
+// and taking back the copy's own stones must still match the reference.
+TEST(BoardCopies, TakingBackAfterACopyMatchesTheReference) {
+  static PatternBoard savedBoard, savedRef;
+  for (int rule : {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU}) {
+    StartBoth(15, rule);
+    std::mt19937 rng(4243u + rule);
+    std::vector<Placed> stack, savedStack;
+    for (int step = 0; step < 6000; ++step) {
+      if (step % 40 == 0) {
+        savedBoard = Board;
+        savedRef = Ref;
+        savedStack = stack;
+      }
+      if (step % 40 == 25) {
+        Board = savedBoard;
+        Ref = savedRef;
+        stack = savedStack;
+      } else {
+        RandomStep(rng, stack, 15);
+      }
+      ASSERT_TRUE(SameBoards()) << "rule " << rule << " step " << step;
+    }
+  }
+}
 
 // Calls recorded from searches of bench positions (written by replay_bench
 // --write): per sequence a head of size, rule, window, set-up count and call

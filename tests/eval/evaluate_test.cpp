@@ -194,7 +194,7 @@ int EvaluateChecked(int side, int depth = 0) {
   static PatternBoard before;
   before = Board;
   const int v = Evaluate(depth, side);
-  EXPECT_EQ(0, std::memcmp(&before, &Board, sizeof Board)) << "Evaluate changed the board";
+  EXPECT_TRUE(SamePosition(before, Board)) << "Evaluate changed the board";
   return v;
 }
 

@@ -52,7 +52,7 @@ bool CheckCase(const Case& c) {
   static PatternBoard before;
   before = Board;
   const bool result = IsForbidden(p.x, p.y);
-  EXPECT_EQ(0, std::memcmp(&before, &Board, sizeof Board)) << c.name << ": board changed";
+  EXPECT_TRUE(SamePosition(before, Board)) << c.name << ": board changed";
   EXPECT_EQ(result, IsForbidden(p.x, p.y)) << c.name << ": second call differs";
   return result;
 }
@@ -111,7 +111,7 @@ TEST(IsForbidden, ThreeExtendingOnlyOntoForbiddenPointDoesNotCount) {
     static PatternBoard before;
     before = Board;
     EXPECT_EQ(withOverline == 0, IsForbidden(7, 7)) << "withOverline " << withOverline;
-    EXPECT_EQ(0, std::memcmp(&before, &Board, sizeof Board));
+    EXPECT_TRUE(SamePosition(before, Board));
   }
 }
 
@@ -128,7 +128,7 @@ TEST(IsForbidden, ThreeWhoseExtensionWouldMakeOverlineDoesNotCount) {
     static PatternBoard before;
     before = Board;
     EXPECT_EQ(farStone == 0, IsForbidden(7, 6)) << "farStone " << farStone;
-    EXPECT_EQ(0, std::memcmp(&before, &Board, sizeof Board));
+    EXPECT_TRUE(SamePosition(before, Board));
   }
 }
 
@@ -143,7 +143,7 @@ TEST(IsForbidden, BlockedPointKeepsItsMark) {
   before = Board;
   EXPECT_TRUE(IsForbidden(7, 7));
   EXPECT_EQ(BLOCKED, Board.cells[7][7]);
-  EXPECT_EQ(0, std::memcmp(&before, &Board, sizeof Board));
+  EXPECT_TRUE(SamePosition(before, Board));
 }
 
 // Random Renju positions: every empty point is tested and the board must be
@@ -169,7 +169,7 @@ TEST(IsForbidden, RandomPositionsLeaveBoardUnchanged) {
         if (Board.cells[x][y] != EMPTY) continue;
         before = Board;
         const bool f = IsForbidden(x, y);
-        ASSERT_EQ(0, std::memcmp(&before, &Board, sizeof Board)) << "game " << game << " point " << x << "," << y;
+        ASSERT_TRUE(SamePosition(before, Board)) << "game " << game << " point " << x << "," << y;
         forbiddenSeen += f;
       }
   }

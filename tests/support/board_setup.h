@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ inline void BuildEmptyBoard(int size, int rule) {
   resetBoard();
   ClearEvalState();
   Search.RootDepth = 0;
+}
+
+// Whether two boards hold the same position, byte for byte (the undo log's
+// bookkeeping after it aside).
+inline bool SamePosition(const PatternBoard& a, const PatternBoard& b) {
+  return std::memcmp(&a, &b, BOARD_POSITION_BYTES) == 0;
 }
 
 inline std::vector<std::string> SplitLines(const std::string& text) {
