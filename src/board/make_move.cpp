@@ -355,23 +355,18 @@ void changeBlackShapes(PatternBoard& b, int x, int y, int cell) {
   }
 }
 
-template <bool Hot>
-inline void makeCellFor(int x, int y, int side) {
+// A make (Make) or an unmake on the thread's board, by the rule in force.
+template <bool Make, bool Hot>
+inline void changeCellFor(int x, int y, int side) {
   PatternBoard& b = Board;
   switch (Rule) {
-    case RULE_FREESTYLE: makeCell<RULE_FREESTYLE, Hot>(b, x, y, side); break;
-    case RULE_STANDARD: makeCell<RULE_STANDARD, true>(b, x, y, side); break;
-    default: makeCell<RULE_RENJU, true>(b, x, y, side); break;
-  }
-}
-
-template <bool Hot>
-inline void unmakeCellFor(int x, int y, int side) {
-  PatternBoard& b = Board;
-  switch (Rule) {
-    case RULE_FREESTYLE: unmakeCell<RULE_FREESTYLE, Hot>(b, x, y, side); break;
-    case RULE_STANDARD: unmakeCell<RULE_STANDARD, true>(b, x, y, side); break;
-    default: unmakeCell<RULE_RENJU, true>(b, x, y, side); break;
+    case RULE_FREESTYLE:
+      Make ? makeCell<RULE_FREESTYLE, Hot>(b, x, y, side) : unmakeCell<RULE_FREESTYLE, Hot>(b, x, y, side);
+      break;
+    case RULE_STANDARD:
+      Make ? makeCell<RULE_STANDARD, true>(b, x, y, side) : unmakeCell<RULE_STANDARD, true>(b, x, y, side);
+      break;
+    default: Make ? makeCell<RULE_RENJU, true>(b, x, y, side) : unmakeCell<RULE_RENJU, true>(b, x, y, side); break;
   }
 }
 
@@ -379,14 +374,14 @@ inline void unmakeCellFor(int x, int y, int side) {
 
 size_t undoLogBytes() { return sizeof(UndoLog); }
 
-void makeMove(int x, int y, int side) { makeCellFor<true>(x, y, side); }
+void makeMove(int x, int y, int side) { changeCellFor<true, true>(x, y, side); }
 
-void unmakeMove(int x, int y, int side) { unmakeCellFor<true>(x, y, side); }
+void unmakeMove(int x, int y, int side) { changeCellFor<false, true>(x, y, side); }
 
 // Under freestyle the light pair leaves the hot points untouched.
-void makeMoveLight(int x, int y, int side) { makeCellFor<false>(x, y, side); }
+void makeMoveLight(int x, int y, int side) { changeCellFor<true, false>(x, y, side); }
 
-void unmakeMoveLight(int x, int y, int side) { unmakeCellFor<false>(x, y, side); }
+void unmakeMoveLight(int x, int y, int side) { changeCellFor<false, false>(x, y, side); }
 
 void makeMoveBlackShapes(int x, int y) { changeBlackShapes(Board, x, y, BLACK); }
 
