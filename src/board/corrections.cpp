@@ -39,7 +39,18 @@ void correctShape(PatternBoard& b, TotalsDelta& totals, int p, int d, int side, 
   const int s = side - 1;
   const LineShape& stored = shapesOf(b, d)[p];
   const int shape = correctedShape(b, p, d, side, stored.shape[s]);
-  if (shape != stored.shape[s]) changeShape<R, true, Log>(b, totals, p, s, d, shape, stored.freeSpace[s], undoSpace);
+  if (shape == stored.shape[s]) return;
+  changeShape<R, true, Log>(b, totals, p, s, d, shape, stored.freeSpace[s], undoSpace);
+  // Back to the shape from before this visit's change: the recomputing
+  // unmake leaves it as it is, with the free space that change gave it, and
+  // the change's record (just before this one) must drift by that.
+  if (Log && totals.log - 2 >= totals.logStart) {
+    UndoRecord& change = totals.log[-2];
+    if (change.key == undoKey(p, d, s) && change.shape.shape[s] == stored.shape[s]) {
+      change.drift = static_cast<int8_t>(stored.freeSpace[s] - change.shape.freeSpace[s]);
+      totals.drift |= change.drift;
+    }
+  }
 }
 
 void correctBlackShape(PatternBoard& b, int p, int d) {

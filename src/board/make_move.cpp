@@ -98,15 +98,6 @@ inline bool corrected(int shape, int s) {
   return (s == 0 ? R != RULE_FREESTYLE : R == RULE_STANDARD) && (shape == SHAPE_FIVE || shape == SHAPE_OPEN_FOUR);
 }
 
-// A correction that brought side s's shape back to what it was before the
-// visit's change: the recomputing unmake leaves that shape as it is, with
-// the free space the change gave it, so record's drift is that.
-BOARD_NOINLINE void keepShapeBack(TotalsDelta& totals, UndoRecord* record, const LineShape& stored, int s) {
-  if (stored.shape[s] != record->shape.shape[s]) return;
-  record->drift = static_cast<int8_t>(stored.freeSpace[s] - record->shape.freeSpace[s]);
-  totals.drift |= record->drift;
-}
-
 // Patches the visited points of direction D from their fetched entries.
 // With Log (a make), each change is recorded, and totals.mismatch notes a
 // shape stored corrected (lower than its entry before the make), which the
@@ -130,26 +121,16 @@ BOARD_INLINE void patchLine(PatternBoard& b, TotalsDelta& totals, const LineVisi
       whiteSpace = packedFreeSpace(e0, 1);
     }
     // A correction after a change gives the unmake no other free space.
-    UndoRecord* blackRecord = nullptr;
     if (black != stored.shape[0]) {
       changeShape<R, Hot, Log>(b, totals, p, 0, D, black, packedFreeSpace(e, 0), blackSpace);
-      if (Log) blackRecord = totals.log - 1;
       blackSpace = stored.freeSpace[0];
     }
-    if (R != RULE_FREESTYLE && corrected<R>(black, 0)) {
-      correctShape<R, Log>(b, totals, p, D, BLACK, blackSpace);
-      if (Log && blackRecord != nullptr) keepShapeBack(totals, blackRecord, stored, 0);
-    }
-    UndoRecord* whiteRecord = nullptr;
+    if (R != RULE_FREESTYLE && corrected<R>(black, 0)) correctShape<R, Log>(b, totals, p, D, BLACK, blackSpace);
     if (white != stored.shape[1]) {
       changeShape<R, Hot, Log>(b, totals, p, 1, D, white, packedFreeSpace(e, 1), whiteSpace);
-      if (Log) whiteRecord = totals.log - 1;
       whiteSpace = stored.freeSpace[1];
     }
-    if (R == RULE_STANDARD && corrected<R>(white, 1)) {
-      correctShape<R, Log>(b, totals, p, D, WHITE, whiteSpace);
-      if (Log && whiteRecord != nullptr) keepShapeBack(totals, whiteRecord, stored, 1);
-    }
+    if (R == RULE_STANDARD && corrected<R>(white, 1)) correctShape<R, Log>(b, totals, p, D, WHITE, whiteSpace);
   }
 }
 
@@ -284,6 +265,7 @@ void makeCell(PatternBoard& b, int x, int y, int side) {
   const int depth = log.depth++;
   const bool room = depth < UNDO_FRAMES && log.top <= UNDO_RECORDS && log.wordTop <= UNDO_WORDS;
   totals.log = log.records + (room ? log.top : UNDO_RECORDS + MAX_CHANGES);
+  totals.logStart = totals.log;
   totals.words = log.words + (room ? log.wordTop : UNDO_WORDS + MAX_WORDS);
   // The stone's own point changes in all four directions, so the unmake may
   // move it through hot classes that the make did not.

@@ -48,6 +48,7 @@ struct TotalsDelta {
   int32_t value[2];
   int32_t space[2];
   UndoRecord* log;       // where a make records its next shape change
+  UndoRecord* logStart;  // its first record
   WordRecord* words;     // and its next set word
   uint32_t mismatch;     // not 0: the unmake must recompute (see make_move.cpp)
   int32_t drift;         // not 0: some recorded free space drifts
