@@ -30,8 +30,6 @@ inline uint64_t withCell(uint64_t word, int pos, int cell) {
   return (word & ~(uint64_t{3} << shift)) | (static_cast<uint64_t>(cell) << shift);
 }
 
-inline int diagonalLength(int k, int n) { return (k < 2 * n - 2 - k ? k : 2 * n - 2 - k) + 1; }
-
 // Puts cell on position pos of a line word, then fetches the entries of the
 // points within h of pos (with Before, also as they were before); p is the
 // flat index of the changed point.
@@ -205,7 +203,7 @@ template <int R>
 BOARD_NOINLINE void patchDrifts(PatternBoard& b, TotalsDelta& totals, const UndoRecord* r, const UndoRecord* end) {
   for (; r != end; ++r) {
     if (r->drift == 0) continue;
-    const int p = r->key >> 3, d = r->key >> 1 & 3, s = r->key & 1;
+    const int p = undoPoint(r->key), d = undoDirection(r->key), s = undoSide(r->key);
     LineShape& stored = shapesOf(b, d)[p];
     PointInfo& info = infosOf(b)[p];
     const int weight = info.ShapeWeightSum[s];
@@ -233,16 +231,16 @@ BOARD_NOINLINE bool carryDrifts(PatternBoard& b, UndoLog& log, const UndoRecord*
   const int lowest = below > MAX_CARRY_RECORDS ? below - MAX_CARRY_RECORDS : 0;
   for (const UndoRecord* r = first; r != log.records + log.top; ++r) {
     if (r->drift == 0) continue;
-    const int p = r->key >> 3, d = r->key >> 1 & 3, s = r->key & 1;
+    const int p = undoPoint(r->key), d = undoDirection(r->key), s = undoSide(r->key);
     const PointInfo& info = infosOf(b)[p];
     const LineShape& stored = shapesOf(b, d)[p];
     for (int i = below - 1; i >= lowest; --i) {
       UndoRecord& q = log.records[i];
-      if (q.key >> 3 != p) continue;
-      if ((q.key & 1) == s) return false;
+      if (undoPoint(q.key) != p) continue;
+      if (undoSide(q.key) == s) return false;
       q.info.FreeSpaceSum[s] = info.FreeSpaceSum[s];
       q.info.PointValue[s] = info.PointValue[s];
-      if ((q.key >> 1 & 3) == d) q.shape.freeSpace[s] = stored.freeSpace[s];
+      if (undoDirection(q.key) == d) q.shape.freeSpace[s] = stored.freeSpace[s];
     }
   }
   return lowest == 0;
@@ -309,8 +307,8 @@ void unmakeCell(PatternBoard& b, int x, int y, int side) {
       PointInfo* const infos = infosOf(b);
       for (const UndoRecord* r = log.records + log.top; r != first;) {
         --r;
-        const int p = r->key >> 3;
-        shapes[(r->key >> 1 & 3) * (MAX_SIZE * MAX_SIZE) + p] = r->shape;
+        const int p = undoPoint(r->key);
+        shapes[undoDirection(r->key) * (MAX_SIZE * MAX_SIZE) + p] = r->shape;
         infos[p] = r->info;
       }
       uint32_t* const boardWords = reinterpret_cast<uint32_t*>(&b);

@@ -9,8 +9,6 @@
 
 namespace {
 
-inline int diagonalLength(int k, int n) { return (k < 2 * n - 2 - k ? k : 2 * n - 2 - k) + 1; }
-
 // Line word of an empty line: markers at positions -1 and length.
 inline uint64_t emptyLine(int length) { return (uint64_t{3} << 6) | (uint64_t{3} << (2 * length + 8)); }
 

@@ -141,4 +141,7 @@ inline PointSet& threatSet(int kind, int side) {
   }
 }
 
+// Points on anti-diagonal or diagonal line k of an n x n board.
+inline int diagonalLength(int k, int n) { return (k < 2 * n - 2 - k ? k : 2 * n - 2 - k) + 1; }
+
 inline bool onBoard(int x, int y) { return x >= 0 && y >= 0 && x < BoardSize && y < BoardSize; }

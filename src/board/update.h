@@ -34,6 +34,9 @@ struct UndoRecord {
 };
 
 inline uint16_t undoKey(int p, int d, int s) { return static_cast<uint16_t>((p * 4 + d) * 2 + s); }
+inline int undoPoint(uint16_t key) { return key >> 3; }
+inline int undoDirection(uint16_t key) { return key >> 1 & 3; }
+inline int undoSide(uint16_t key) { return key & 1; }
 
 // A 32-bit word of the threat sets or hot points (by its index among the
 // board's words) as it was before a make changed it.
@@ -168,7 +171,7 @@ BOARD_NOINLINE void changeSets(PatternBoard& b, TotalsDelta& totals, int p, int 
     const int oldLevel = hotLevel(oldWeight), newLevel = hotLevel(newWeight);
     if (oldLevel != newLevel) {
       // The unmake can put back only hot points that matched their weights.
-      if (Log && !hotAsWeighed(b, qx, qy, s, oldWeight)) totals.mismatch = 1;
+      if (Log && !hotAsWeighed(b, qx, qy, s, oldWeight)) totals.mismatch |= 1;
       if (oldLevel > 0) setErase<Log>(b, totals, b.HotPoints[s][oldLevel - 1], qx, qy);
       if (newLevel > 0) setInsert<Log>(b, totals, b.HotPoints[s][newLevel - 1], qx, qy);
     }
