@@ -4,8 +4,6 @@
 // rule and direction; the table entries of all four lines are fetched before
 // any patching so that their loads overlap. A make records what it changes,
 // so that its unmake can most often put the records back instead.
-#include <cstring>
-
 #include "board/update.h"
 #include "board/zobrist.h"
 
