@@ -140,17 +140,25 @@ TEST(Protocol, BoardSidesFollowTheOrder) {
   EXPECT_NE(out[2], "8,8");
 }
 
-TEST(Protocol, LinesAfterABrokenBlockAreCommands) {
-  // The broken data line is lost; "done" then reaches the dispatcher while
-  // the think may already be answering, so only the set of lines is fixed.
-  auto out = RunScript({"START 15", "BOARD", "7,7,1", "3,3", "done", "END"}, 20000, DROP_ANALYSIS);
+// A BOARD block broken by its data line: the line is lost, and the next line
+// reaches the dispatcher (here as an unknown command) while the think the
+// broken block starts may already be answering, so only the set of lines
+// after the error is fixed.
+void ExpectBrokenBlockThenCommand(const std::vector<std::string>& input) {
+  auto out = RunScript(input, 20000, DROP_ANALYSIS);
   ASSERT_EQ(out.size(), 5u);
+  EXPECT_EQ(out[0], HI);
+  EXPECT_EQ(out[1], "OK");
   EXPECT_EQ(out[2], "ERROR x,y,who or DONE expected after BOARD");
   std::vector<std::string> tail(out.begin() + 3, out.end());
   std::sort(tail.begin(), tail.end());
   if (!IsMoveLine(tail[0])) std::swap(tail[0], tail[1]);
   EXPECT_TRUE(IsMoveLine(tail[0])) << tail[0];
   EXPECT_EQ(tail[1], "UNKNOWN command");
+}
+
+TEST(Protocol, LinesAfterABrokenBlockAreCommands) {
+  ExpectBrokenBlockThenCommand({"START 15", "BOARD", "7,7,1", "3,3", "done", "END"});
 }
 
 TEST(Protocol, LineHandling) {
@@ -246,14 +254,13 @@ TEST(Protocol, NumbersBeyondThirtyTwoBitsAreRefused) {
        {HI, "OK", "ERROR bad coordinates", "ERROR bad coordinates"}},
       {"TAKEBACK past the range", {"START 15", "PLAY 1,1", "TAKEBACK 4294967297,1", "TAKEBACK 1,1"},
        {HI, "OK", "1,1", "ERROR bad coordinates", "OK"}},
-      // Lost like a line that does not scan: the lines after it are commands.
-      {"BOARD data line past the range", {"START 15", "BOARD", "4294967303,7,1", "7,7,4294967297", "END"},
-       {HI, "OK", "ERROR x,y,who or DONE expected after BOARD", "UNKNOWN command", MOVE}},
       {"sxboard data line past the range", {"START 15", "sxboard", "7,4294967303,2", "done", "PLAY 7,7"},
        {HI, "OK", "ERROR x,y,who or DONE expected after BOARD", "UNKNOWN command", "7,7"}},
       {"sxblock line past the range is ignored",
        {"START 15", "sxblock", "4294967303,7", "7,4294967303", "done", "BEGIN", "END"}, {HI, "OK", "7,7"}},
   });
+  // A BOARD data line past the range is lost like a line that does not scan.
+  ExpectBrokenBlockThenCommand({"START 15", "BOARD", "4294967303,7,1", "7,7,4294967297", "END"});
 }
 
 // What the think of BEGIN writes after the last new game of the script.
