@@ -3,10 +3,12 @@
 // move and node count of each, the total node count (a signature that
 // changes only when the search changes) and the speed, by the wall clock
 // and by the process CPU time (steadier on a busy machine).
-// Usage: bench [max_node] [threads] [depth]
+// Usage: bench [max_node] [threads] [depth] [search_mode]
 //   max_node in units of 1024 nodes of all threads (default 1000), threads
-//   1..64 (default 1); a depth searches every position to that depth with no
-//   node limit instead.
+//   1..64 (default 1); a depth above 0 searches every position to that depth
+//   with no node limit instead; search_mode 1 runs the principal-variation
+//   search (default 0, the staged search). Each search's node count is its
+//   signature: bench/expected-nodes and bench/expected-nodes-pvs.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 
 #include "board/pattern_board.h"
 #include "driver/deepen.h"
+#include "driver/pvs_deepen.h"
 #include "driver/table_setup.h"
 #include "driver/think.h"
 #include "positions.h"
@@ -27,6 +30,8 @@ int main(int argc, char** argv) {
   const int maxNode = argc > 1 ? std::atoi(argv[1]) : 1000;
   const int threads = argc > 2 ? std::atoi(argv[2]) : 1;
   const int depth = argc > 3 ? std::atoi(argv[3]) : 0;
+  const int mode = argc > 4 ? std::atoi(argv[4]) : 0;
+  Settings.search_mode.store(mode == 1 ? 1 : 0);
   Settings.max_node.store(depth > 0 ? 2000000000 : maxNode);
   if (depth > 0) Settings.max_depth.store(depth);
   Settings.thread_num.store(threads);
@@ -61,7 +66,10 @@ int main(int argc, char** argv) {
     const int fallback = PrepareSearch(side);
     const int64_t start = NowMs();
     const std::clock_t cpuStart = std::clock();
-    DeepenSearch(side, fallback);
+    if (mode == 1)
+      DeepenSearchPvs(side, fallback);
+    else
+      DeepenSearch(side, fallback);
     cpuSeconds += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const int64_t ms = NowMs() - start;
 

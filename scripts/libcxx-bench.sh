@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the engine and bench with Clang and LLVM's libc++ (the standard
 # library of macOS) in build-libcxx, installing the toolchain if missing, and
-# requires bench's node count to be the one in bench/expected-nodes: the
-# search must not depend on the standard library it is linked with.
+# requires each search's node count to be its signature in bench/ (see
+# bench/check-signatures.sh): a search must not depend on the standard
+# library it is linked with.
 # Usage: scripts/libcxx-bench.sh   (from anywhere; needs root or sudo for apt)
 set -euo pipefail
 
@@ -28,18 +29,11 @@ echo "== configuring $BUILD (clang++ -stdlib=libc++)"
 CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DCMAKE_EXE_LINKER_FLAGS=-stdlib=libc++ \
   -DSORVEX_TESTS=OFF >/dev/null
-cmake --build "$BUILD" --target bench pbrain-sorvex -j "$JOBS"
+cmake --build "$BUILD" --target bench pbrain-sorvex pbrain-sorvex-pvs -j "$JOBS"
 
 if ! ldd "$BUILD/bench/bench" | grep -q 'libc++\.so'; then
   echo "error: $BUILD/bench/bench is not linked with libc++" >&2
   exit 1
 fi
-expected="$(tr -d '[:space:]' <"$ROOT/bench/expected-nodes")"
-out="$("$BUILD/bench/bench")"
-echo "$out" | tail -2
-total="$(echo "$out" | sed -n 's/^total nodes: //p')"
-if [ "$total" != "$expected" ]; then
-  echo "error: bench with libc++ searched $total nodes, expected $expected" >&2
-  exit 1
-fi
-echo "== libc++ bench: $total nodes, as expected"
+echo "== libc++ bench"
+"$ROOT/bench/check-signatures.sh" "$BUILD/bench/bench"

@@ -162,6 +162,8 @@ function updateEngine() {
 function startThink(purpose) {
   const timeMs = Number($('time').value);
   send('INFO show_detail 1');
+  // INFO search_mode: 1 the principal-variation search, 0 the staged one.
+  send('INFO search_mode ' + searchMode());
   send('INFO time_left 1000000000');
   send('INFO timeout_turn ' + timeMs);
   send('INFO max_node ' + (purpose === 'analysis' ? -1 : 2000000000));
@@ -212,11 +214,13 @@ function onForbidLine(line) {
 }
 
 // ---------------------------------------------------------------- analysis
-const analysis = { depth: null, value: null, timeMs: 0, millions: 0, speed: null, line: [], final: false };
+// line: the best line; whole is false while it holds only the best move of a
+// DETAIL line (the distance to a win is then unknown).
+const analysis = { depth: null, value: null, timeMs: 0, millions: 0, speed: null, line: [], whole: true, final: false };
 self.sorvex.analysis = analysis;
 
 function clearAnalysis() {
-  Object.assign(analysis, { depth: null, value: null, timeMs: 0, millions: 0, speed: null, line: [], final: false });
+  Object.assign(analysis, { depth: null, value: null, timeMs: 0, millions: 0, speed: null, line: [], whole: true, final: false });
   showAnalysis();
 }
 
@@ -233,13 +237,26 @@ function onAnalysisLine(text) {
   const head = engine.pending[0];
   if (!head || head.kind !== 'think' || head.cancelled) return;
   let m;
-  if ((m = /^DETAIL DEPTH:(\d+)-\d+\*? VAL:(-?\d+) TIME:(\d+)ms NODE:(\d+)m/.exec(text))) {
+  if ((m = /^DETAIL DEPTH:(\d+)-\d+\*? VAL:(-?\d+) TIME:(\d+)ms NODE:(\d+)m(?: \[(\d+),([A-Z])\])?/.exec(text))) {
     analysis.depth = Number(m[1]);
     analysis.value = Number(m[2]);
     analysis.timeMs = Number(m[3]);
     analysis.millions = Number(m[4]);
+    // The iteration's best move ([9,I]: row 9, column I). The staged search's
+    // REALTIME PV lines give the whole line; the principal-variation search
+    // writes none while it thinks, so its line is this move until Bestline.
+    if (m[5]) {
+      const best = { x: game.size - Number(m[5]), y: m[6].charCodeAt(0) - 65 };
+      const head = analysis.line[0];
+      if (best.x >= 0 && best.x < game.size && best.y >= 0 && best.y < game.size &&
+          !(head && head.x === best.x && head.y === best.y)) {
+        analysis.line = [best];
+        analysis.whole = false;
+      }
+    }
   } else if ((m = /^REALTIME PV (.*)$/.exec(text))) {
     analysis.line = parseLine(m[1]);
+    analysis.whole = true;
   } else if ((m = /^REALTIME VAL (-?\d+)/.exec(text))) {
     analysis.value = Number(m[1]);
   } else if ((m = /^Complexity: [\d.]+, [\d.]+ \| Depth: (\d+)-\d+ \| Time: (\d+)ms \| Node: (\d+)m/.exec(text))) {
@@ -252,6 +269,7 @@ function onAnalysisLine(text) {
     analysis.final = true;
   } else if ((m = /^Bestline: (.*)$/.exec(text))) {
     analysis.line = parseLine(m[1]);
+    analysis.whole = true;
   } else {
     return;
   }
@@ -260,12 +278,13 @@ function onAnalysisLine(text) {
 }
 
 // The value in words, from the side to move's view of the think.
-function valueWords(value, line) {
+function valueWords(value, line, whole) {
   const side = toMove(), other = 3 - side;
   if (value >= SHOWN_WIN || value <= -SHOWN_WIN) {
     const winner = value > 0 ? side : other;
-    // The best line runs to the five; the winner's moves in it are the distance.
-    const own = value > 0 ? Math.ceil(line.length / 2) : Math.floor(line.length / 2);
+    // The best line runs to the five; the winner's moves in it are the
+    // distance. The best move alone tells none.
+    const own = !whole ? 0 : value > 0 ? Math.ceil(line.length / 2) : Math.floor(line.length / 2);
     return own > 0 ? `${NAMES[winner]} wins in ${own} move${own === 1 ? '' : 's'}`
                    : `${NAMES[winner]} has a forced win`;
   }
@@ -281,7 +300,7 @@ function formatCount(n) {
 
 function showAnalysis() {
   $('a-depth').textContent = analysis.depth === null ? '–' : String(analysis.depth);
-  $('a-value').textContent = analysis.value === null ? '–' : valueWords(analysis.value, analysis.line);
+  $('a-value').textContent = analysis.value === null ? '–' : valueWords(analysis.value, analysis.line, analysis.whole);
   const nodes = analysis.speed !== null ? (analysis.speed / 1000) * analysis.timeMs : analysis.millions * 1e6;
   $('a-nodes').textContent = analysis.depth === null ? '–' :
     (analysis.speed === null && analysis.millions === 0 ? 'under 1 M' : formatCount(nodes));
@@ -294,6 +313,11 @@ function showAnalysis() {
 // ---------------------------------------------------------------- play
 function engineColour() {
   return 3 - game.human;
+}
+
+// The search the next think uses, from the Search control: 1 or 0.
+function searchMode() {
+  return $('search').value === '0' ? 0 : 1;
 }
 
 function analysisMode() {

@@ -12,6 +12,7 @@
 #include "eval/evaluate.h"
 #include "eval/threat_lists.h"
 #include "output.h"
+#include "search/pvs_state.h"
 #include "search/search.h"
 #include "search/table_memory.h"
 #include "search/trans_table.h"
@@ -44,10 +45,10 @@ uint32_t clearedAtReset = 0;  // BoardResetCount when the tables were last empti
 }  // namespace
 
 uint64_t PerSearchThreadBytes() {
-  // Its stack, its board and the board's undo log, and its search and
-  // evaluation state (the per-ply buffers, stamps and move lists).
+  // Its stack, its board and the board's undo log, and its state in both
+  // searches and the evaluation (the per-ply buffers, stamps and move lists).
   return SEARCH_STACK_BYTES + sizeof(PatternBoard) + undoLogBytes() + sizeof(SearchThreadState) +
-         sizeof(EvalThreadState);
+         sizeof(PvsThreadState) + sizeof(EvalThreadState);
 }
 
 uint64_t EngineMemoryBytes(int threads) {

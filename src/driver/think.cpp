@@ -5,6 +5,7 @@
 
 #include "board/pattern_board.h"
 #include "driver/deepen.h"
+#include "driver/pvs_deepen.h"
 #include "driver/report.h"
 #include "driver/table_setup.h"
 #include "eval/evaluate.h"
@@ -154,7 +155,10 @@ void Think() {
 
   if (search) {
     const int value = PrepareSearch(side);
-    DeepenSearch(side, value);
+    if (Get(Settings.search_mode) == 1)
+      DeepenSearchPvs(side, value);
+    else
+      DeepenSearch(side, value);
     TablesIdle();
   } else {
     SearchStart = 0;  // no search: the report shows no elapsed time

@@ -12,6 +12,8 @@
 
 #include "board/pattern_board.h"
 #include "search/control.h"
+#include "search/pvs_search.h"
+#include "search/pvs_state.h"
 #include "search/search.h"
 
 namespace {
@@ -35,6 +37,7 @@ struct Pool {
   int active = 1;                 // search threads of the current search
   int running = 0;                // helpers of the current search not yet done
   int side = BLACK;
+  SearchMode mode = SEARCH_MODE_STAGED;
   PatternBoard root;              // the position every helper starts from
   HelperTotals totals[MAX_SEARCH_THREADS];
   std::atomic<bool> stop{false};
@@ -52,15 +55,21 @@ SEARCH_THREAD_LOCAL int HelperIndex = 0;
 
 // Helpers never search below the driving thread's iteration, and the odd
 // ones one depth beyond it, so that its next iteration finds their entries.
-void HelperDeepen(Pool& pool, int index, int side) {
-  for (int d = 1; d <= MAX_ITERATION_DEPTH; d++) {
+void HelperDeepen(Pool& pool, int index, int side, SearchMode mode) {
+  if (mode == SEARCH_MODE_PVS) PvsNewSearch();
+  const int deepest = mode == SEARCH_MODE_PVS ? PVS_MAX_PLY - 8 : MAX_ITERATION_DEPTH;
+  for (int d = 1; d <= deepest; d++) {
     if (pool.stop.load(std::memory_order_relaxed)) return;
     const int lead = pool.mainDepth.load(std::memory_order_relaxed) + (index & 1);
     if (d < lead) d = lead;
-    if (d > MAX_ITERATION_DEPTH) return;
-    Search.RootDepth = d;
-    Search.OnlyMoveFlag = 0;
-    SearchNode(d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
+    if (d > deepest) return;
+    if (mode == SEARCH_MODE_PVS) {
+      PvsSearchRoot(d, -ROOT_WINDOW, ROOT_WINDOW, side);
+    } else {
+      Search.RootDepth = d;
+      Search.OnlyMoveFlag = 0;
+      SearchNode(d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
+    }
     if (Search.AbortFlag) return;
   }
 }
@@ -73,11 +82,13 @@ void HelperLoop(int index, uint64_t seen) {
   Pool& pool = ThePool();
   for (;;) {
     int side;
+    SearchMode mode;
     {
       std::unique_lock<std::mutex> lock(pool.lock);
       pool.start.wait(lock, [&] { return pool.generation != seen && index < pool.active; });
       seen = pool.generation;
       side = pool.side;
+      mode = pool.mode;
     }
     // The root stays as it is until every helper of this search is done.
     Board = pool.root;
@@ -86,7 +97,7 @@ void HelperLoop(int index, uint64_t seen) {
     Search.LowestRemainingDepth = 0;
     Search.AbortFlag = 0;
     BestMove = NO_POINT;
-    HelperDeepen(pool, index, side);
+    HelperDeepen(pool, index, side, mode);
     std::lock_guard<std::mutex> lock(pool.lock);
     pool.totals[index] = {Search.NodeCounter, Search.ThreatNodeCounter, Search.InteriorNodeCount, Search.SearchedMoveTotal};
     pool.nodes[index].store(Search.NodeCounter, std::memory_order_relaxed);
@@ -112,13 +123,14 @@ int SearchThreads() {
   return pool.threads;
 }
 
-void StartHelpers(int side) {
+void StartHelpers(int side, SearchMode mode) {
   Pool& pool = ThePool();
   {
     std::lock_guard<std::mutex> lock(pool.lock);
     if (pool.threads <= 1) return;
     pool.root = Board;
     pool.side = side;
+    pool.mode = mode;
     pool.stop.store(false, std::memory_order_relaxed);
     for (int i = 1; i < pool.threads; i++) pool.nodes[i].store(0, std::memory_order_relaxed);
     pool.published.store(pool.threads, std::memory_order_relaxed);

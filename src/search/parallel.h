@@ -27,9 +27,13 @@ inline int SearchThreadsFor(int requested) {
 void SetSearchThreads(int count);
 int SearchThreads();
 
+// Which search the helpers run: the staged search or the
+// principal-variation search.
+enum SearchMode : int { SEARCH_MODE_STAGED = 0, SEARCH_MODE_PVS = 1 };
+
 // Starts the helpers on this thread's board with side to move; nothing
 // happens with one search thread.
-void StartHelpers(int side);
+void StartHelpers(int side, SearchMode mode = SEARCH_MODE_STAGED);
 // Ends the helpers' search, waits until every helper is idle and adds their
 // node, threat-node, interior-node and move counts to this thread's.
 void StopHelpers();

@@ -48,6 +48,8 @@ constexpr NumericKey NUMERIC_KEYS[] = {
     {"show_detail", &EngineSettings::show_detail},
     {"rule", &EngineSettings::rule},
     {"thread_num", &EngineSettings::thread_num},
+    {"search_mode", &EngineSettings::search_mode},
+    {"pvs_variant", &EngineSettings::pvs_variant},
 };
 
 }  // namespace
@@ -60,6 +62,7 @@ void HandleInfo(const char* args) {
     int32_t v = ToInt32(value);
     if (key.member == &EngineSettings::hash_size && v <= 0) v = 1;
     if (key.member == &EngineSettings::thread_num) v = v < 1 ? 1 : (v > MAX_THREAD_NUM ? MAX_THREAD_NUM : v);
+    if (key.member == &EngineSettings::search_mode) v = v == 1 ? 1 : 0;
     (Settings.*key.member).store(v, std::memory_order_relaxed);
   }
   if (const char* value = MatchCommand("folder", args)) {

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The board page in headless Chromium: the worker contract, a game played by
 clicking, the engine's answers and their time, refusals with a reason, undo,
-the analysis, Renju's forbidden marks, and a whole game under each rule.
+the analysis, the choice of search, Renju's forbidden marks, and a whole game
+under each rule.
 Saves a screenshot of the page in the output folder.
 
 Usage: browser_test.py SITE_FOLDER OUTPUT_FOLDER [CONSOLE_ENGINE]
@@ -241,6 +242,32 @@ class BoardPage(unittest.TestCase):
         self.click_button("copy")
         self.assertEqual(self.driver.find_element(By.ID, "moves").get_attribute("value"),
                          " ".join("%d,%d" % m for m in moves))
+
+    def test_search_control_defaults_to_pvs_and_both_answer(self):
+        self.open_page(time_ms="1000")
+        search = Select(self.driver.find_element(By.ID, "search"))
+        self.assertEqual({o.get_attribute("value") for o in search.options}, {"0", "1"})
+        self.assertEqual(search.first_selected_option.get_attribute("value"), "1")
+        # Record the lines the page sends, to see the search each think asks for.
+        self.js("""
+            const w = sorvex.engine.worker, post = w.postMessage.bind(w);
+            sorvex.sent = [];
+            w.postMessage = (line) => { sorvex.sent.push(String(line)); post(line); };
+        """)
+        for mode in ("1", "0"):  # the default first, as loaded
+            with self.subTest(search_mode=mode):
+                if mode != "1":
+                    self.choose("search", mode)
+                self.js("sorvex.sent = []")
+                x, y = self.free_point()
+                before = set(self.moves())
+                moves, _ = self.play_and_get_answer(x, y, 1000)
+                self.assertNotIn(moves[-1], before | {(x, y)})
+                sent = self.js("return sorvex.sent")
+                self.assertIn("BOARD", sent)
+                asked = [l for l in sent[:sent.index("BOARD")] if l.startswith("INFO search_mode")]
+                self.assertEqual(asked, ["INFO search_mode " + mode])
+                self.assertRegex(self.text("a-depth"), r"^\d+$")
 
     def test_renju_forbidden_marks_and_refusal(self):
         self.open_page(rule="4", human="1")

@@ -1,0 +1,149 @@
+// Iterative deepening of the principal-variation search: depth 1, 2, 3, ...
+// each searched first within a window around the last value, widened when
+// the value falls outside; the time manager decides whether another
+// iteration starts, and the searches stop at its hard limit.
+#include "driver/pvs_deepen.h"
+
+#include <cstring>
+
+#include "board/pattern_board.h"
+#include "driver/report.h"
+#include "driver/think.h"
+#include "driver/time_manager.h"
+#include "eval/threat_lists.h"
+#include "search/control.h"
+#include "search/parallel.h"
+#include "search/pvs_search.h"
+#include "search/pvs_state.h"
+#include "search/search.h"
+#include "shell/game_record.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr int32_t NODE_TEST_OFF = 1000000000;
+constexpr int ASPIRATION_DEPTH = 5;
+constexpr int ASPIRATION_WINDOW = 60;
+// Wider windows than this are searched as the full window.
+constexpr int ASPIRATION_LIMIT = 2000;
+
+bool IsDecisive(int v) { return v >= MATE_BOUND || v <= -MATE_BOUND; }
+bool Playable(Point p) { return onBoard(p.x, p.y) && Board.cells[p.x][p.y] == EMPTY; }
+
+// The node limit, in units of 1024 nodes, starts no iteration past a quarter.
+bool NodeLimitBars() {
+  const int32_t maxNode = Limits.maxNode;
+  if (maxNode == -1 || maxNode >= NODE_TEST_OFF) return false;
+  return 4 * static_cast<int64_t>(TotalNodes() / 1024) >= maxNode;
+}
+
+// The value in the report's scale: a decisive value counts its plies from
+// the accepted depth, as the other search's values do.
+int ReportValue(int v, int depth) {
+  if (v >= MATE_BOUND) return WIN_SCORE + depth - (PvsWinAt(0) - v);
+  if (v <= -MATE_BOUND) return -(WIN_SCORE + depth - (PvsWinAt(0) + v));
+  return v;
+}
+
+// The root wins on the spot: its first five point, else its first open-four point.
+void PickWinningPoint(int side) {
+  MoveEntry* list = Pvs.MoveList[0];
+  if (KeepEmptyPoints(list, ListFivePoints(list, side)) > 0 ||
+      KeepEmptyPoints(list, ListOpenFourPoints(list, side)) > 0)
+    BestMove = {list[0].x, list[0].y};
+}
+
+}  // namespace
+
+void DeepenSearchPvs(int side, int value) {
+  HandSearchLimits();
+  SetSearchThreads(Get(Settings.thread_num));
+  PvsVariant = Get(Settings.pvs_variant);
+  PvsNewSearch();
+  const TimePlan plan = PlanMove(Get(Settings.timeout_turn), Get(Settings.time_left), GameRecord.count);
+  TimeBudget = static_cast<int32_t>(plan.maximum);
+  const int maxDepth = Get(Settings.max_depth) < PVS_MAX_PLY - 8 ? Get(Settings.max_depth) : PVS_MAX_PLY - 8;
+
+  int accepted = 0;  // depth of the accepted result
+  int last = 0;
+  bool haveLast = false;
+  int bestChanges = 0;
+  int valueDrop = 0;
+  int64_t lastDuration = 0;
+  int rootMoves = 2;
+  bool immediateWin = false;
+  for (int d = 1; d <= maxDepth; d++) {
+    if (d > 1) {
+      if (SearchStopRequested() || NodeLimitBars()) break;
+      const bool thinkUntilStopped = Limits.maxNode == -1;
+      const IterationState s{NowMs() - SearchStart, lastDuration, bestChanges, valueDrop, rootMoves};
+      if (!thinkUntilStopped && !StartAnotherIteration(plan, s)) break;
+      if (GameRecord.count + d > BoardSize * BoardSize) break;
+    }
+    AnnounceIteration(d);
+    if (d == 2) StartHelpers(side, SEARCH_MODE_PVS);
+    const int64_t iterationStart = NowMs();
+    const Point previous = BestMove;
+
+    int delta = ASPIRATION_WINDOW;
+    int alpha = -ROOT_WINDOW, beta = ROOT_WINDOW;
+    if (d >= ASPIRATION_DEPTH && haveLast && !IsDecisive(last)) {
+      alpha = last - delta;
+      beta = last + delta;
+    }
+    PvsRootResult r;
+    for (;;) {
+      r = PvsSearchRoot(d, alpha, beta, side);
+      if (!r.complete) break;
+      if (r.value <= alpha && alpha > -ROOT_WINDOW) {
+        beta = (alpha + beta) / 2;
+        delta *= 2;
+        alpha = delta > ASPIRATION_LIMIT ? -ROOT_WINDOW : last - delta;
+        BestMove = previous;  // a failed-low window chose nothing
+      } else if (r.value >= beta && beta < ROOT_WINDOW) {
+        delta *= 2;
+        beta = delta > ASPIRATION_LIMIT ? ROOT_WINDOW : last + delta;
+      } else {
+        break;
+      }
+    }
+    rootMoves = r.rootMoves;
+    if (r.value >= PvsWinAt(0) && r.complete) {  // a five or a playable open four now
+      immediateWin = true;
+      value = r.value;
+      accepted = d;
+      break;
+    }
+    if (!r.complete) {
+      // A stopped iteration counts when its root chose a move within the window.
+      if (r.hasMove && Playable(BestMove)) {
+        value = r.value != 0 ? r.value : 1;
+        accepted = d;
+        std::memcpy(RootLine, Search.PvTable[0], sizeof RootLine);
+        WriteIterationLine(d, value, true);
+      } else {
+        BestMove = previous;
+      }
+      break;
+    }
+    if (!Playable(BestMove)) BestMove = previous;
+    bestChanges = bestChanges / 2 + ((previous.x != BestMove.x || previous.y != BestMove.y) && d > 1 ? 2 : 0);
+    valueDrop = haveLast && r.value < last ? last - r.value : 0;
+    last = r.value;
+    haveLast = true;
+    value = r.value;
+    accepted = d;
+    std::memcpy(RootLine, Search.PvTable[0], sizeof RootLine);
+    WriteIterationLine(d, r.value, false);
+    lastDuration = NowMs() - iterationStart;
+    if (r.value >= MATE_BOUND) break;  // a proven win: nothing better to find
+  }
+  StopHelpers();
+  Search.RootDepth = accepted;
+  LastResult = ReportValue(value, accepted);
+  if (immediateWin) {
+    PickWinningPoint(side);
+    LastResult = WIN_SCORE + accepted;
+  }
+  SearchStart = NowMs() - SearchStart;
+}

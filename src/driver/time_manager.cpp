@@ -1,0 +1,50 @@
+// The time manager: the turn's share of the match time, a margin for the
+// answer to reach the manager, and the rule for starting an iteration.
+#include "driver/time_manager.h"
+
+namespace {
+
+// Kept back from every limit for the answer to reach the manager.
+constexpr int64_t MIN_MARGIN_MS = 30;
+// A time_left of this much or more means the match has no clock.
+constexpr int64_t UNLIMITED_MS = 100000000;
+// The moves of its own a game is assumed to have left, at least.
+constexpr int MIN_MOVES_TO_GO = 12;
+
+int64_t Max(int64_t a, int64_t b) { return a > b ? a : b; }
+int64_t Min(int64_t a, int64_t b) { return a < b ? a : b; }
+
+}  // namespace
+
+TimePlan PlanMove(int64_t turn, int64_t left, int stones) {
+  if (turn <= 0) return {0, 0};
+  int64_t maximum = turn - Max(MIN_MARGIN_MS, turn / 16);
+  int64_t optimum = maximum * 55 / 100;
+  if (left < UNLIMITED_MS) {
+    if (left <= 0) return {0, 0};
+    // A game lasts some 25 to 60 moves a side: plan for the rest of a long one.
+    int movesToGo = 30 - stones / 4;
+    if (movesToGo < MIN_MOVES_TO_GO) movesToGo = MIN_MOVES_TO_GO;
+    const int64_t reserve = Min(left / 10, 3000);
+    const int64_t usable = Max(left - reserve, 0);
+    optimum = Min(optimum, usable / movesToGo);
+    maximum = Min(maximum, usable / 5);
+  }
+  if (maximum < 0) maximum = 0;
+  if (optimum > maximum) optimum = maximum;
+  return {optimum, maximum};
+}
+
+bool StartAnotherIteration(const TimePlan& plan, const IterationState& s) {
+  if (s.rootMoves <= 1) return false;  // nothing to choose
+  // Doubt buys time: a best move that keeps changing, or a falling value.
+  double scale = 1.0 + 0.3 * s.bestChanges;
+  if (s.valueDrop > 30) scale *= 1.25;
+  if (s.valueDrop > 100) scale *= 1.25;
+  if (scale > 2.5) scale = 2.5;
+  const double target = static_cast<double>(plan.optimum) * scale;
+  if (static_cast<double>(s.elapsed) >= target) return false;
+  // An iteration that cannot reach its end by the hard limit is mostly
+  // wasted; the next one takes some two to three times the last.
+  return s.elapsed + s.lastDuration * 2 <= plan.maximum;
+}

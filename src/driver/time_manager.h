@@ -1,0 +1,27 @@
+// The time manager of the principal-variation search: how long a move may
+// take at most (the hard limit the searches stop at) and how long it should
+// take, from the turn time, the time left in the match and the game so far;
+// and whether another iteration is worth starting.
+#pragma once
+#include <cstdint>
+
+struct TimePlan {
+  int64_t optimum;  // ms the move should take when nothing is in doubt
+  int64_t maximum;  // ms it may never exceed (the searches stop there)
+};
+
+// turn: timeout_turn; left: time_left (the match time still ours); stones:
+// stones on the board. Values of 0 or less leave no time at all.
+TimePlan PlanMove(int64_t turn, int64_t left, int stones);
+
+// What the deepening knows when an iteration has ended.
+struct IterationState {
+  int64_t elapsed;       // ms since the search started
+  int64_t lastDuration;  // ms the iteration took
+  int bestChanges;       // changes of the best move in the last iterations (decayed)
+  int valueDrop;         // how far the value fell from the iteration before (0 if it rose)
+  int rootMoves;         // moves the root could play
+};
+
+// True when another iteration should start.
+bool StartAnotherIteration(const TimePlan& plan, const IterationState& s);
