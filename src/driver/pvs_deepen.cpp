@@ -58,7 +58,6 @@ void PickWinningPoint(int side) {
 void DeepenSearchPvs(int side, int value) {
   HandSearchLimits();
   SetSearchThreads(Get(Settings.thread_num));
-  PvsVariant = Get(Settings.pvs_variant);
   PvsNewSearch();
   const TimePlan plan = PlanMove(Get(Settings.timeout_turn), Get(Settings.time_left), GameRecord.count);
   TimeBudget = static_cast<int32_t>(plan.maximum);

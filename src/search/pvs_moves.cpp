@@ -7,7 +7,6 @@
 #include "rules/forbidden.h"
 #include "search/control.h"
 #include "search/move_gen.h"
-#include "search/pvs_search.h"
 #include "search/pvs_state.h"
 #include "search/thread_state.h"
 
@@ -67,25 +66,13 @@ struct Listed {
   }
 };
 
-// Three or more in two directions for one side: a point that decides.
-bool DoubleShapePoint(int x, int y) {
-  int black = 0, white = 0;
-  for (int d = 0; d < 4; d++) {
-    black += Board.lineShape[d][x][y].shape[0] >= SHAPE_WIDE_TWO;
-    white += Board.lineShape[d][x][y].shape[1] >= SHAPE_WIDE_TWO;
-  }
-  return black >= 2 || white >= 2;
-}
-
-bool Playable(Point p) { return onBoard(p.x, p.y) && Board.cells[p.x][p.y] == EMPTY; }
-
 }  // namespace
 
 bool PvsQuietMove(int x, int y, int side) {
   return Weight(x, y, side) < PVS_THREAT_WEIGHT && Weight(x, y, Opponent(side)) < PVS_THREAT_WEIGHT;
 }
 
-PvsMoveList GeneratePvsMoves(MoveEntry* out, int side, int ply, Point tableMove, bool narrow) {
+PvsMoveList GeneratePvsMoves(MoveEntry* out, int side, int ply, Point tableMove) {
   const int opp = Opponent(side);
   const int N = BoardSize;
   const bool root = ply == 0;
@@ -104,18 +91,10 @@ PvsMoveList GeneratePvsMoves(MoveEntry* out, int side, int ply, Point tableMove,
     n += ListFourPoints(out + n, side);
   } else {
     const Neighbourhood near = root ? NEIGHBOUR_STAR : NEIGHBOUR_SQUARE;
-    if (narrow) {
-      for (int x = 0; x < N; x++)
-        for (int y = 0; y < N; y++)
-          if (Board.cells[x][y] == EMPTY && DoubleShapePoint(x, y))
-            out[n++] = {0, static_cast<int16_t>(x), static_cast<int16_t>(y)};
-      if (n > 0 && Playable(tableMove)) out[n++] = {0, static_cast<int16_t>(tableMove.x), static_cast<int16_t>(tableMove.y)};
-    }
-    if (n == 0)
-      for (int x = 0; x < N; x++)
-        for (int y = 0; y < N; y++)
-          if (Board.cells[x][y] == EMPTY && HasStoneNear(x, y, near))
-            out[n++] = {0, static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    for (int x = 0; x < N; x++)
+      for (int y = 0; y < N; y++)
+        if (Board.cells[x][y] == EMPTY && HasStoneNear(x, y, near))
+          out[n++] = {0, static_cast<int16_t>(x), static_cast<int16_t>(y)};
     if (n == 0 && root) {
       for (int x = 0; x < N; x++)
         for (int y = 0; y < N; y++)
@@ -136,7 +115,7 @@ PvsMoveList GeneratePvsMoves(MoveEntry* out, int side, int ply, Point tableMove,
     if (x == tableMove.x && y == tableMove.y) {
       key = TABLE_MOVE_KEY;
     } else {
-      key = Weight(x, y, side) + Weight(x, y, opp) * ((PvsVariant & 256) ? 2 : 3) / 4 + Pvs.History[side - 1][x][y] / 256;
+      key = Weight(x, y, side) + Weight(x, y, opp) * 3 / 4 + Pvs.History[side - 1][x][y] / 256;
       if ((x == killer[0].x && y == killer[0].y) || (x == killer[1].x && y == killer[1].y)) key += KILLER_BONUS;
       if (seed != 0) key += OrderNoise(x, y, seed);
     }

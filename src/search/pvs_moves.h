@@ -25,9 +25,7 @@ struct PvsMoveList {
 // Fills `out` with the moves of the current position for `side` at `ply`
 // (the root leaves out blocked points and looks a little further). Black's
 // forbidden points under Renju are never listed.
-// With `narrow`, a position where some point carries a three-or-better line
-// shape in two directions for either side lists only such points.
-PvsMoveList GeneratePvsMoves(MoveEntry* out, int side, int ply, Point tableMove, bool narrow);
+PvsMoveList GeneratePvsMoves(MoveEntry* out, int side, int ply, Point tableMove);
 
 // True when the move at (x, y) neither makes nor blocks a three or better.
 bool PvsQuietMove(int x, int y, int side);

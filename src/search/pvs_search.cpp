@@ -41,7 +41,9 @@ inline int Reduction(int depth, int moveNumber) {
 }
 
 // Moves a shallow cut-off node searches before it drops the quiet ones.
-inline int MoveCountLimit(int depth, bool improving) { return (4 + depth * depth) * (improving ? 3 : 2) / 2; }
+inline int MoveCountLimit(int depth, bool improving) {
+  return (4 + (depth - 1) * (depth - 1)) * (improving ? 3 : 2) / 2;
+}
 
 constexpr int LMP_DEPTH = 4;
 constexpr int PRUNING_DEPTH = 4;  // the deepest node that the pruning below looks at
@@ -132,7 +134,7 @@ int Node(int ply, int depth, int alpha, int beta, int side, bool cutNode) {
       }
     }
     // The static evaluation is needed at leaves and where the pruning reads it.
-    if (depth <= PRUNING_DEPTH || (PvsVariant & 4)) eval = Evaluate(ScratchSlot(ply), side);
+    if (depth <= PRUNING_DEPTH) eval = Evaluate(ScratchSlot(ply), side);
     // An open three against us is answered before the line is judged.
     const bool threatened = Board.OpenFourPoints[opp - 1].rows != 0;
     if (depth <= 0 && !threatened) return eval;
@@ -143,13 +145,12 @@ int Node(int ply, int depth, int alpha, int beta, int side, bool cutNode) {
 
   // Far ahead at a shallow cut-off node, with no open three against us.
   const bool oppThreat = Board.OpenFourPoints[opp - 1].rows != 0;
-  if (!(PvsVariant & 1) && !pvNode && !forced && !oppThreat && depth <= REVERSE_FUTILITY_DEPTH && !Decisive(beta) &&
+  if (!pvNode && !forced && !oppThreat && depth <= REVERSE_FUTILITY_DEPTH && !Decisive(beta) &&
       eval - REVERSE_FUTILITY_MARGIN * depth >= beta)
     return eval;
 
   Search.InteriorNodeCount++;
-  const PvsMoveList list = GeneratePvsMoves(Pvs.MoveList[ply], side, ply, tableMove,
-                                            (PvsVariant & 128) && !pvNode && ply >= 2 && alpha > -MATE_BOUND);
+  const PvsMoveList list = GeneratePvsMoves(Pvs.MoveList[ply], side, ply, tableMove);
   if (root) Root.rootMoves = list.count;
   if (list.count == 0) {
     // No move at all (a block forbidden to Black): the opponent wins next.
@@ -169,25 +170,20 @@ int Node(int ply, int depth, int alpha, int beta, int side, bool cutNode) {
     const bool isTableMove = x == tableMove.x && y == tableMove.y;
     const bool quiet = !tactical && !isTableMove && PvsQuietMove(x, y, side);
     if (!root && !pvNode && quiet && bestValue > -MATE_BOUND) {
-      if (depth <= LMP_DEPTH && searched >= MoveCountLimit(depth - ((PvsVariant & 64) ? 1 : 0), improving)) continue;
-      if (!(PvsVariant & 2) && depth <= FUTILITY_DEPTH && eval + FUTILITY_MARGIN * depth <= alpha) continue;
+      if (depth <= LMP_DEPTH && searched >= MoveCountLimit(depth, improving)) continue;
+      if (depth <= FUTILITY_DEPTH && eval + FUTILITY_MARGIN * depth <= alpha) continue;
     }
     // A forced block costs no depth: the line goes on until something is decided.
     int newDepth = list.kind == PVS_LIST_FORCED ? depth : depth - 1;
     // The answers to an open three cost no depth either.
     if (list.kind == PVS_LIST_DEFENCE) newDepth = depth < 0 ? 0 : depth;
-    // A move that makes a three or better for the mover, on a line not yet
-    // twice as long as the iteration, costs no depth.
-    if ((PvsVariant & 512) && newDepth == depth - 1 && ply < 2 * Search.RootDepth &&
-        Board.pointInfo[x][y].ShapeWeightSum[side - 1] >= PVS_THREAT_WEIGHT)
-      newDepth = depth;
     makeMove(x, y, side);
     int value;
     if (searched == 0) {
       value = -Node(ply + 1, newDepth, -beta, -alpha, opp, !pvNode && !cutNode);
     } else {
       int r = 0;
-      if (!(PvsVariant & 16) && depth >= 3 && quiet && searched >= (pvNode ? 3 : 1)) {
+      if (depth >= 3 && quiet && searched >= (pvNode ? 3 : 1)) {
         r = Reduction(depth, searched);
         if (pvNode) r--;
         if (cutNode) r++;

@@ -10,8 +10,6 @@
 // k plies further is worth k less.
 inline int PvsWinAt(int ply) { return WIN_SCORE + PLY_BUDGET - ply; }
 
-inline int PvsVariant = 0;  // TEMPORARY tuning bits
-
 // Clears the killers and the history (at the start of every think).
 void PvsNewSearch();
 

@@ -49,7 +49,6 @@ constexpr NumericKey NUMERIC_KEYS[] = {
     {"rule", &EngineSettings::rule},
     {"thread_num", &EngineSettings::thread_num},
     {"search_mode", &EngineSettings::search_mode},
-    {"pvs_variant", &EngineSettings::pvs_variant},
 };
 
 }  // namespace

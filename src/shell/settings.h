@@ -22,7 +22,6 @@ struct EngineSettings {
   std::atomic<int32_t> thread_num{1};  // search threads, 1..64
   // 1: the principal-variation search; any other value: the staged search.
   std::atomic<int32_t> search_mode{0};
-  std::atomic<int32_t> pvs_variant{0};  // TEMPORARY tuning
   char folder[FOLDER_MAX_LENGTH + 1] = {0};  // main thread only
 };
 
