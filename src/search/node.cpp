@@ -179,18 +179,6 @@ void RankMove(NodeState& node, int x, int y, int rank) {
   node.bestRank[k] = rank;
 }
 
-// Row p of the PvTable becomes this move followed by row p + 1.
-void ExtendVariation(int p, int x, int y) {
-  MoveEntry* row = Search.PvTable[p];
-  const MoveEntry* child = Search.PvTable[p + 1];
-  int length = child[0].score;
-  if (length > MAX_PLY - 2 - p) length = MAX_PLY - 2 - p;
-  if (length < 0) length = 0;
-  row[1] = {0, static_cast<int16_t>(x), static_cast<int16_t>(y)};
-  std::memcpy(row + 2, child + 1, sizeof(MoveEntry) * static_cast<size_t>(length));
-  row[0].score = length + 1;
-}
-
 int ClampRoot(int v) { return std::max(std::min(v, Search.RootDepth + ROOT_WIN_CAP), -ROOT_WIN_CAP - Search.RootDepth); }
 
 // The root's usable result after an abort, or 0 when it has none.
@@ -302,6 +290,18 @@ int EndOfNode(NodeState& node) {
 }
 
 }  // namespace
+
+// Row p of the PvTable becomes this move followed by row p + 1.
+void ExtendVariation(int p, int x, int y) {
+  MoveEntry* row = Search.PvTable[p];
+  const MoveEntry* child = Search.PvTable[p + 1];
+  int length = child[0].score;
+  if (length > MAX_PLY - 2 - p) length = MAX_PLY - 2 - p;
+  if (length < 0) length = 0;
+  row[1] = {0, static_cast<int16_t>(x), static_cast<int16_t>(y)};
+  std::memcpy(row + 2, child + 1, sizeof(MoveEntry) * static_cast<size_t>(length));
+  row[0].score = length + 1;
+}
 
 void ClearSearchState() {
   std::memset(Search.VisitStamp, 0, sizeof Search.VisitStamp);

@@ -54,18 +54,6 @@ constexpr int REVERSE_FUTILITY_MARGIN = 140;
 
 inline int ScratchSlot(int ply) { return Search.RootDepth - ply; }
 
-// Row ply of the PvTable becomes this move followed by row ply + 1.
-void ExtendLine(int ply, int x, int y) {
-  MoveEntry* row = Search.PvTable[ply];
-  const MoveEntry* child = Search.PvTable[ply + 1];
-  int length = child[0].score;
-  if (length > MAX_PLY - 2 - ply) length = MAX_PLY - 2 - ply;
-  if (length < 0) length = 0;
-  row[1] = {0, static_cast<int16_t>(x), static_cast<int16_t>(y)};
-  std::memmove(row + 2, child + 1, sizeof(MoveEntry) * static_cast<size_t>(length));
-  row[0].score = length + 1;
-}
-
 void AddHistory(int side, int x, int y, int bonus) {
   int32_t& h = Pvs.History[side - 1][x][y];
   const int magnitude = bonus < 0 ? -bonus : bonus;
@@ -220,7 +208,7 @@ int Node(int ply, int depth, int alpha, int beta, int side, bool cutNode) {
         }
         alpha = value;
         bound = BOUND_EXACT;
-        ExtendLine(ply, x, y);
+        ExtendVariation(ply, x, y);
       }
     }
     if (quiet && triedQuiet < 64) tried[triedQuiet++] = {x, y};
