@@ -43,22 +43,6 @@ constexpr int PRUNED_SCORE = 1000000000;
 constexpr int PLY_BUDGET = 400;
 constexpr int NEAR_WIN_SCORE = 9999994;
 
-// Storage of what each search thread owns (its board, counters, buffers).
-// MinGW's g++ emulates thread-local storage with a library call for every
-// thread-local variable a function touches, which costs about a third of the
-// search's speed; there the state is plain static storage and the engine
-// searches on one thread. Everywhere else each search thread has its own.
-// The large single objects are then defined in one source file each rather
-// than inline, since MinGW stores inline objects, zeros and all, in the file.
-#if defined(__MINGW32__) && !defined(__clang__)
-#define SEARCH_STATE_PER_THREAD 0
-#define SEARCH_THREAD_LOCAL
-#else
-#define SEARCH_STATE_PER_THREAD 1
-#define SEARCH_THREAD_LOCAL thread_local
-#endif
-constexpr bool PER_THREAD_SEARCH_STATE = SEARCH_STATE_PER_THREAD != 0;
-
 struct MoveEntry {
   int32_t score;
   int16_t x;

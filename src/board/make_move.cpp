@@ -187,7 +187,7 @@ struct UndoLog {
   WordRecord words[UNDO_WORDS + 2 * MAX_WORDS];
 };
 
-SEARCH_THREAD_LOCAL UndoLog undoLog;
+thread_local UndoLog undoLog;
 
 template <bool Hot>
 inline uint32_t moveKey(int p, int side) {

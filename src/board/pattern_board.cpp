@@ -129,7 +129,3 @@ uint64_t rowBitsUnder(int x, int a, int b, uint64_t pattern) {
   const uint64_t onBoardBits = ((uint64_t{1} << (2 * BoardSize)) - 1) << 8;
   return moved & onBoardBits & Board.rowLine[x];
 }
-
-#if !SEARCH_STATE_PER_THREAD
-PatternBoard Board;
-#endif

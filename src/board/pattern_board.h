@@ -71,11 +71,7 @@ constexpr size_t BOARD_POSITION_BYTES = offsetof(PatternBoard, undo);
 
 // Each search thread has its own board; so has the protocol thread, whose
 // board is the game's.
-#if SEARCH_STATE_PER_THREAD
 inline thread_local PatternBoard Board;
-#else
-extern PatternBoard Board;  // defined in pattern_board.cpp
-#endif
 
 // Edge length N of the board in use (at most 20).
 inline int BoardSize = 15;

@@ -7,7 +7,7 @@
 uint64_t zobristKeys[20][20][3];
 
 namespace {
-SEARCH_THREAD_LOCAL uint32_t generatorState = 1;
+thread_local uint32_t generatorState = 1;
 }
 
 uint32_t zobristRandom() {

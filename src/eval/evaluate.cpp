@@ -157,7 +157,3 @@ int Evaluate(int depth, int side) {
   if (BitCount4(StrongThreatDirections(b, side)) >= 2) score += 200;
   return score + 60;
 }
-
-#if !SEARCH_STATE_PER_THREAD
-EvalThreadState Eval;
-#endif

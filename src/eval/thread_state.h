@@ -17,8 +17,4 @@ struct EvalThreadState {
   MoveEntry PlyMoveList[MAX_PLY][PLY_LIST_SIZE];
 };
 
-#if SEARCH_STATE_PER_THREAD
 inline thread_local EvalThreadState Eval;
-#else
-extern EvalThreadState Eval;  // defined in evaluate.cpp
-#endif

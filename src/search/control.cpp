@@ -26,7 +26,3 @@ bool SearchLimitReached() {
   if (static_cast<int64_t>(TotalNodes() / 1024) > static_cast<int64_t>(maxNode)) return true;
   return NowMs() + 30 - SearchStart >= TimeBudget;
 }
-
-#if !SEARCH_STATE_PER_THREAD
-SearchThreadState Search;
-#endif

@@ -30,7 +30,7 @@ inline bool IsBlocked(int x, int y) { return BlockTable[x][y].load(std::memory_o
 
 // False on the helper threads of a parallel search: they never report and
 // leave the time and the node limit to the thread that drives the search.
-inline SEARCH_THREAD_LOCAL bool MainSearchThread = true;
+inline thread_local bool MainSearchThread = true;
 
 // Set by the driver for the thread that decides the move.
 inline int32_t TimeBudget = 0;   // ms for this think

@@ -51,7 +51,7 @@ Pool& ThePool() {
   return *pool;
 }
 
-SEARCH_THREAD_LOCAL int HelperIndex = 0;
+thread_local int HelperIndex = 0;
 
 // Helpers never search below the driving thread's iteration, and the odd
 // ones one depth beyond it, so that its next iteration finds their entries.

@@ -8,12 +8,11 @@
 
 #include "types.h"
 
-// One where the search state cannot be per thread (see SEARCH_THREAD_LOCAL)
-// and in a build without threads, which searches on the calling thread alone.
+// One in a build without threads, which searches on the calling thread alone.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 constexpr int MAX_SEARCH_THREADS = 1;
 #else
-constexpr int MAX_SEARCH_THREADS = PER_THREAD_SEARCH_STATE ? 64 : 1;
+constexpr int MAX_SEARCH_THREADS = 64;
 #endif
 
 // The number of search threads a request for `requested` gets: 1..MAX_SEARCH_THREADS.

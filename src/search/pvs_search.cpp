@@ -17,10 +17,6 @@
 #include "search/trans_table.h"
 #include "threat/threat_search.h"
 
-#if !SEARCH_STATE_PER_THREAD
-PvsThreadState Pvs;
-#endif
-
 namespace {
 
 inline bool Decisive(int v) { return v >= MATE_BOUND || v <= -MATE_BOUND; }
@@ -73,7 +69,7 @@ struct RootState {
   bool hasMove;
   int rootMoves;
 };
-SEARCH_THREAD_LOCAL RootState Root;
+thread_local RootState Root;
 
 int Node(int ply, int depth, int alpha, int beta, int side, bool cutNode) {
   Search.PvTable[ply][0].score = 0;

@@ -1,7 +1,7 @@
 // What one search thread owns for the principal-variation search: its move
 // lists, killer moves, history scores and the static evaluations along the
-// line. One object per thread, reached through one thread-local address, for
-// the same reason as the other per-thread search state.
+// line. One object per thread, reached through one thread-local address, as
+// the other per-thread search state is.
 #pragma once
 #include <cstdint>
 
@@ -22,8 +22,4 @@ struct PvsThreadState {
   Point RootBest;
 };
 
-#if SEARCH_STATE_PER_THREAD
 inline thread_local PvsThreadState Pvs;
-#else
-extern PvsThreadState Pvs;  // defined in pvs_search.cpp
-#endif

@@ -7,7 +7,7 @@
 #include "types.h"
 
 // The root's choice, left by the root node of each iteration.
-inline SEARCH_THREAD_LOCAL Point BestMove{-1, -1};
+inline thread_local Point BestMove{-1, -1};
 
 constexpr int ROOT_WINDOW = 100000000;
 // Deepest iteration the per-ply buffers of the searches leave room for.

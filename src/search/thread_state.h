@@ -1,15 +1,18 @@
 // What one search thread owns besides its board: the counters, the abort
-// flag, the per-ply buffers and stamps of both searches. It is one object per
-// thread so that a function reaches all of it through one thread-local
-// address: where thread-local storage is emulated (the Windows build), each
-// thread-local variable a function touches costs a lookup call.
+// flag, the per-ply buffers and stamps of both searches. Every thread has its
+// own, in thread-local storage. The Windows build is compiled with Clang,
+// whose native TLS leaves a search thread as fast as plain static storage
+// (MinGW's g++ emulates TLS with a call per access, at a third of the
+// search's speed). It is one object so that a function reaches all of it
+// through one thread-local address.
 #pragma once
 #include <cstdint>
 
 #include "types.h"
 
-// All members start at zero (no initialisers, so a thread's copy is
-// zero-filled memory rather than an image to copy).
+// All members start at zero (no initialisers), so on Linux a thread's copy is
+// zero-filled memory rather than an image to copy. Windows copies the image,
+// zeros and all, which is why the .exe holds some 5 MB of them.
 struct SearchThreadState {
   uint64_t NodeCounter;
   uint64_t ThreatNodeCounter;
@@ -28,8 +31,4 @@ struct SearchThreadState {
   uint64_t VisitStamp[MAX_PLY][MAX_SIZE][MAX_SIZE];
 };
 
-#if SEARCH_STATE_PER_THREAD
 inline thread_local SearchThreadState Search;
-#else
-extern SearchThreadState Search;  // defined in control.cpp
-#endif
