@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Tests the Windows engine under Wine: installs Wine if missing, cross-builds
-# build-win/pbrain-sorvex.exe (scripts/windows-build.sh), builds the native test
-# suite in build-wine-tests, then
+# Tests the Windows engines under Wine: installs Wine if missing, cross-builds
+# build-win/<engine>.exe for every engine of scripts/windows-build.sh (its
+# ENGINES, listed in build-win/engines) and bench.exe, builds the native test
+# suite in build-wine-tests, requires bench.exe to search the nodes of
+# bench/expected-nodes, then for each engine
 #   1. plays scripted sessions (a think included) against the native binary and
 #      the .exe and requires the same replies,
 #   2. checks that the .exe really exits (END, end of input, both during a think),
-#   3. runs the protocol and self-play tests of the suite against the .exe
+#   3. checks that a 4-thread think runs and stops, and that it keeps more of
+#      the machine busy than a 1-thread think,
+#   4. runs the protocol and self-play tests of the suite against the .exe
 #      (SORVEX_ENGINE_CMD="<wine> <exe>").
 # Exits non-zero when anything fails.
 #
@@ -18,7 +22,6 @@ set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 WIN_BUILD="$ROOT/build-win"
 NATIVE_BUILD="$ROOT/build-wine-tests"
-EXE="$WIN_BUILD/pbrain-sorvex.exe"
 JOBS="${SORVEX_JOBS:-2}"
 export SORVEX_TIMEOUT_SCALE="${SORVEX_TIMEOUT_SCALE:-5}"
 START_TIME=$(date +%s)
@@ -87,7 +90,24 @@ cmake -S "$ROOT" -B "$NATIVE_BUILD" -DCMAKE_BUILD_TYPE=Release \
   -DSORVEX_TESTS=ON -DSORVEX_BENCH=OFF >/dev/null || { echo "error: native configure failed" >&2; exit 1; }
 cmake --build "$NATIVE_BUILD" -j "$JOBS" >"$NATIVE_BUILD/build.log" 2>&1 \
   || { tail -40 "$NATIVE_BUILD/build.log" >&2; echo "error: native build failed" >&2; exit 1; }
-NATIVE="$NATIVE_BUILD/pbrain-sorvex"
+mapfile -t ENGINES <"$WIN_BUILD/engines"
+[ "${#ENGINES[@]}" -gt 0 ] || { echo "error: $WIN_BUILD/engines names no engine" >&2; exit 1; }
+for engine in "${ENGINES[@]}"; do
+  [ -x "$NATIVE_BUILD/$engine" ] || { echo "error: no native $engine in $NATIVE_BUILD" >&2; exit 1; }
+done
+
+# ---------------------------------------------------------------- bench
+# The Windows build must search exactly what the native one does.
+note "bench.exe under Wine"
+expected="$(tr -d '[:space:]' <"$ROOT/bench/expected-nodes")"
+BENCH_OUT="$NATIVE_BUILD/wine-bench.out"
+"$WINE" "$WIN_BUILD/bench/bench.exe" >"$BENCH_OUT" 2>&1 </dev/null
+total="$(tr -d '\r' <"$BENCH_OUT" | sed -n 's/^total nodes: //p')"
+if [ "$total" = "$expected" ]; then
+  echo "   $total nodes, as expected; $(tr -d '\r' <"$BENCH_OUT" | sed -n 's/^nodes\/s: //p') nodes/s on 1 thread"
+else
+  fail "bench.exe searched '${total}' nodes, expected $expected (output: $BENCH_OUT)"
+fi
 
 # ---------------------------------------------------------------- sessions
 # A session script has one directive a line:
@@ -96,12 +116,23 @@ NATIVE="$NATIVE_BUILD/pbrain-sorvex"
 #   ~ S      sleep S seconds
 #   exit S   wait up to S (scaled) seconds for the process to end, input still open
 #   eof S    close the input, then wait up to S (scaled) seconds for the end
+#   cpu      append the process's CPU seconds and the wall clock to OUTFILE.cpu
 # run_session NAME SCRIPT OUTFILE ENGINE-COMMAND...  writes the engine's raw
 # output to OUTFILE and "rc=<status>" or "rc=HANG" to OUTFILE.rc.
 SESS_DIR="$NATIVE_BUILD/wine-sessions"
 mkdir -p "$SESS_DIR"
 
 count_moves() { tr -d '\r' <"$1" | grep -cE '^-?[0-9]+,-?[0-9]+$' || true; }
+
+# User and system time of a process so far, in seconds (Wine runs the .exe in
+# the process it was started as).
+CLOCK_TICKS="$(getconf CLK_TCK)"
+cpu_seconds() {
+  local stat
+  stat="$(cat "/proc/$1/stat" 2>/dev/null)" || { echo 0; return; }
+  # Fields after the command name, which is in parentheses and may hold spaces.
+  echo "${stat##*) }" | awk -v hz="$CLOCK_TICKS" '{ printf "%.2f", ($12 + $13) / hz }'
+}
 
 run_session() {
   local name="$1" script="$2" out="$3"; shift 3
@@ -120,6 +151,7 @@ run_session() {
               && [ "$(date +%s)" -lt "$deadline" ]; do sleep 0.05; done
         [ "$(count_moves "$out")" -ge "$arg" ] || echo "session $name: move $arg missing" >>"$out.notes" ;;
       "~") sleep "$arg" ;;
+      cpu) echo "$(cpu_seconds "$pid") $(date +%s.%N)" >>"$out.cpu" ;;
       exit|eof)
         [ "$op" = eof ] && exec {w}>&-
         deadline=$(( $(date +%s) + $(scaled "$arg") ))
@@ -274,41 +306,91 @@ cat >"$SESS_DIR/timed.script" <<'EOF'
 exit 10
 EOF
 
-note "scripted sessions: native binary vs. .exe under Wine"
-for s in protocol implicit end-thinking eof-thinking eof-board stop-thinking timed; do
-  run_session "$s-native" "$SESS_DIR/$s.script" "$SESS_DIR/$s.native.out" "$NATIVE"
-  run_session "$s-wine" "$SESS_DIR/$s.script" "$SESS_DIR/$s.wine.out" "$WINE" "$EXE"
-  nrc=$(cat "$SESS_DIR/$s.native.out.rc"); wrc=$(cat "$SESS_DIR/$s.wine.out.rc")
-  echo "   $s: native $nrc in $(cat "$SESS_DIR/$s.native.out.time"), wine $wrc in $(cat "$SESS_DIR/$s.wine.out.time")"
-  [ "$wrc" = "rc=0" ] || fail "session $s: the .exe ended with $wrc (native $nrc)"
-  if [ -f "$SESS_DIR/$s.wine.out.notes" ]; then fail "$(cat "$SESS_DIR/$s.wine.out.notes")"; fi
-  case "$s" in
-    end-thinking|eof-thinking|stop-thinking|timed) ;;  # moves of thinks ended by time or stop vary
-    *)
-      if ! diff <(replies "$SESS_DIR/$s.native.out") <(replies "$SESS_DIR/$s.wine.out") >"$SESS_DIR/$s.diff"; then
-        fail "session $s: replies differ (native < > wine):"; sed 's/^/      /' "$SESS_DIR/$s.diff" >&2
-      fi
-      if ! diff -q <(analysis "$SESS_DIR/$s.native.out") <(analysis "$SESS_DIR/$s.wine.out") >/dev/null; then
-        echo "   $s: note: analysis lines differ beyond their numbers (see $SESS_DIR/$s.*.out)"
-      fi ;;
-  esac
-  # Windows text mode writes CR LF; every line of the .exe should end so.
-  if [ -s "$SESS_DIR/$s.wine.out" ] && grep -qv $'\r$' "$SESS_DIR/$s.wine.out"; then
-    echo "   $s: note: some .exe output lines end in a bare LF"
-  fi
-done
-# The move line must come after END during a think, and only the stopped think's.
-[ "$(count_moves "$SESS_DIR/end-thinking.wine.out")" -eq 1 ] \
-  || fail "session end-thinking: the .exe wrote $(count_moves "$SESS_DIR/end-thinking.wine.out") move lines, expected 1"
-[ "$(count_moves "$SESS_DIR/eof-board.wine.out")" -eq 0 ] \
-  || fail "session eof-board: the .exe thought after end of input inside BOARD"
-# 2 s of turn time: the answer may take the budget plus Wine's start-up.
-timed_s="$(sed 's/ s$//' "$SESS_DIR/timed.wine.out.time")"
-awk -v t="$timed_s" -v lim="$(awk -v k="$SORVEX_TIMEOUT_SCALE" 'BEGIN { print 2 + 1 * k }')" \
-    'BEGIN { exit !(t <= lim) }' \
-  || fail "session timed: a 2000 ms turn took $timed_s s under Wine"
-note "protocol session replies of the .exe:"
-replies "$SESS_DIR/protocol.wine.out" | sed 's/^/      /'
+# Session 8: thinks on 4 threads, two limited and one endless ended by END,
+# each from a new game (a position some moves on may be won at once): three
+# moves.
+cat >"$SESS_DIR/threads.script" <<'EOF'
+> INFO thread_num 4
+> INFO max_node 2000
+> START 15
+> BOARD
+> 7,7,1
+> 8,8,2
+> 7,8,1
+> 6,6,2
+> done
+= 1
+> START 15
+> BOARD
+> 7,7,2
+> 8,8,1
+> done
+= 2
+> INFO max_node -1
+> START 15
+> BOARD
+> 7,7,1
+> 8,8,2
+> done
+~ 2
+> END
+exit 20
+EOF
+
+# Session 9: an endless think on 1 thread, then one on 4 threads, each
+# measured for 2 s and stopped by sxstop; a short 4-thread think; end of input
+# during a 4-thread think (no move written): three moves.
+cat >"$SESS_DIR/threads-stop.script" <<'EOF'
+> INFO max_node -1
+> START 15
+> BOARD
+> 7,7,1
+> 8,8,2
+> done
+~ 1
+cpu
+~ 2
+cpu
+> sxstop
+= 1
+> INFO thread_num 4
+> START 15
+> BOARD
+> 7,7,1
+> 8,8,2
+> done
+~ 1
+cpu
+~ 2
+cpu
+> sxstop
+= 2
+> INFO max_node 64
+> START 15
+> BOARD
+> 7,7,1
+> 8,8,2
+> 7,8,1
+> 6,6,2
+> done
+= 3
+> INFO max_node -1
+> START 15
+> BOARD
+> 7,7,2
+> 8,8,1
+> done
+~ 1
+eof 10
+EOF
+
+SESSIONS=(protocol implicit end-thinking eof-thinking eof-board stop-thinking timed threads threads-stop)
+
+# CPU seconds per wall second between the nth pair of cpu lines of a
+# session: how many threads the think kept busy.
+busy_threads() {
+  awk -v n="$2" 'NR == 2 * n - 1 { c = $1; t = $2 } NR == 2 * n { printf "%.2f", ($1 - c) / ($2 - t) }' "$1"
+}
 
 # ---------------------------------------------------------------- ctest
 # The tests that start the engine process: those whose source uses the
@@ -333,33 +415,94 @@ else
   done
 fi
 
-if [ -z "$PATTERN" ]; then
-  fail "no protocol or self-play tests found (no test uses the engine-process harness yet)"
-else
-  note "ctest against the .exe (SORVEX_TIMEOUT_SCALE=$SORVEX_TIMEOUT_SCALE)"
-  export SORVEX_ENGINE_CMD="$WINE $EXE"
-  ctest --test-dir "$NATIVE_BUILD" -R "$PATTERN" --output-on-failure -j 1 \
-      --timeout "$(scaled 600)" 2>&1 | tee "$NATIVE_BUILD/wine-ctest.log"
+# ---------------------------------------------------------------- each engine
+# test_engine NAME: the sessions, then the ctest run, for build-win/NAME.exe
+# beside build-wine-tests/NAME.
+test_engine() {
+  local engine="$1" s nrc wrc timed_s one four log wrap
+  local native="$NATIVE_BUILD/$engine" exe="$WIN_BUILD/$engine.exe" out="$SESS_DIR/$engine"
+
+  note "$engine: scripted sessions, native binary vs. .exe under Wine"
+  for s in "${SESSIONS[@]}"; do
+    rm -f "$out.$s".*
+    run_session "$s-native" "$SESS_DIR/$s.script" "$out.$s.native.out" "$native"
+    run_session "$s-wine" "$SESS_DIR/$s.script" "$out.$s.wine.out" "$WINE" "$exe"
+    nrc=$(cat "$out.$s.native.out.rc"); wrc=$(cat "$out.$s.wine.out.rc")
+    echo "   $s: native $nrc in $(cat "$out.$s.native.out.time"), wine $wrc in $(cat "$out.$s.wine.out.time")"
+    [ "$wrc" = "rc=0" ] || fail "$engine session $s: the .exe ended with $wrc (native $nrc)"
+    if [ -f "$out.$s.wine.out.notes" ]; then fail "$engine $(cat "$out.$s.wine.out.notes")"; fi
+    case "$s" in
+      # Moves of thinks ended by time or a stop, or searched on several threads, vary.
+      end-thinking|eof-thinking|stop-thinking|timed|threads|threads-stop) ;;
+      *)
+        if ! diff <(replies "$out.$s.native.out") <(replies "$out.$s.wine.out") >"$out.$s.diff"; then
+          fail "$engine session $s: replies differ (native < > wine):"; sed 's/^/      /' "$out.$s.diff" >&2
+        fi
+        if ! diff -q <(analysis "$out.$s.native.out") <(analysis "$out.$s.wine.out") >/dev/null; then
+          echo "   $s: note: analysis lines differ beyond their numbers (see $out.$s.*.out)"
+        fi ;;
+    esac
+    # Windows text mode writes CR LF; every line of the .exe should end so.
+    if [ -s "$out.$s.wine.out" ] && grep -qv $'\r$' "$out.$s.wine.out"; then
+      echo "   $s: note: some .exe output lines end in a bare LF"
+    fi
+  done
+  # The move line must come after END during a think, and only the stopped think's.
+  [ "$(count_moves "$out.end-thinking.wine.out")" -eq 1 ] \
+    || fail "$engine session end-thinking: the .exe wrote $(count_moves "$out.end-thinking.wine.out") move lines, expected 1"
+  [ "$(count_moves "$out.eof-board.wine.out")" -eq 0 ] \
+    || fail "$engine session eof-board: the .exe thought after end of input inside BOARD"
+  for s in threads threads-stop; do
+    [ "$(count_moves "$out.$s.wine.out")" -eq 3 ] \
+      || fail "$engine session $s: the .exe wrote $(count_moves "$out.$s.wine.out") move lines, expected 3"
+  done
+  # The 4-thread think must keep clearly more threads busy than the 1-thread
+  # one: a ratio rather than a level, since a loaded machine slows both alike.
+  for s in native wine; do
+    one="$(busy_threads "$out.threads-stop.$s.out.cpu" 1)"
+    four="$(busy_threads "$out.threads-stop.$s.out.cpu" 2)"
+    echo "   threads-stop ($s): ${one:-?} threads busy on thread_num 1, ${four:-?} on thread_num 4"
+  done  # leaves the .exe's figures in one and four
+  awk -v a="${one:-0}" -v b="${four:-0}" 'BEGIN { exit !(a > 0 && b >= 2 * a) }' \
+    || fail "$engine session threads-stop: the .exe kept ${four:-?} threads busy on thread_num 4, ${one:-?} on thread_num 1"
+  # 2 s of turn time: the answer may take the budget plus Wine's start-up.
+  timed_s="$(sed 's/ s$//' "$out.timed.wine.out.time")"
+  awk -v t="$timed_s" -v lim="$(awk -v k="$SORVEX_TIMEOUT_SCALE" 'BEGIN { print 2 + 1 * k }')" \
+      'BEGIN { exit !(t <= lim) }' \
+    || fail "$engine session timed: a 2000 ms turn took $timed_s s under Wine"
+  note "$engine: protocol session replies of the .exe:"
+  replies "$out.protocol.wine.out" | sed 's/^/      /'
+
+  if [ -z "$PATTERN" ]; then
+    fail "no protocol or self-play tests found (no test uses the engine-process harness yet)"
+    return
+  fi
+  log="$NATIVE_BUILD/wine-ctest.$engine"
+  note "$engine: ctest against the .exe (SORVEX_TIMEOUT_SCALE=$SORVEX_TIMEOUT_SCALE)"
+  SORVEX_ENGINE_CMD="$WINE $exe" ctest --test-dir "$NATIVE_BUILD" -R "$PATTERN" --output-on-failure -j 1 \
+      --timeout "$(scaled 600)" 2>&1 | tee "$log.log"
   if [ "${PIPESTATUS[0]}" -ne 0 ]; then
     # Run the failed tests once more through a wrapper that keeps Wine's own
     # error output (the harness discards the engine's stderr), to tell a
     # fault of the engine from a hiccup of Wine.
-    WRAP="$NATIVE_BUILD/wine-engine.sh"
-    printf '#!/bin/sh\nWINEDEBUG=err+all exec %s %s 2>>%s\n' "$WINE" "$EXE" "$NATIVE_BUILD/wine-stderr.log" >"$WRAP"
-    chmod +x "$WRAP"
-    : >"$NATIVE_BUILD/wine-stderr.log"
-    note "re-running the failed tests with Wine's error output kept"
-    SORVEX_ENGINE_CMD="$WRAP" ctest --test-dir "$NATIVE_BUILD" --rerun-failed --output-on-failure -j 1 \
-        --timeout "$(scaled 600)" 2>&1 | tee "$NATIVE_BUILD/wine-ctest-rerun.log"
+    wrap="$NATIVE_BUILD/wine-engine.$engine.sh"
+    printf '#!/bin/sh\nWINEDEBUG=err+all exec %s %s 2>>%s\n' "$WINE" "$exe" "$log.stderr.log" >"$wrap"
+    chmod +x "$wrap"
+    : >"$log.stderr.log"
+    note "$engine: re-running the failed tests with Wine's error output kept"
+    SORVEX_ENGINE_CMD="$wrap" ctest --test-dir "$NATIVE_BUILD" --rerun-failed --output-on-failure -j 1 \
+        --timeout "$(scaled 600)" 2>&1 | tee "$log.rerun.log"
     if [ "${PIPESTATUS[0]}" -ne 0 ]; then
-      fail "ctest under Wine (logs: $NATIVE_BUILD/wine-ctest.log, wine-ctest-rerun.log, wine-stderr.log)"
-      grep -v 'wine32\|multiarch\|i386\|dpkg --add\|fixme:' "$NATIVE_BUILD/wine-stderr.log" | sort | uniq -c | sort -rn | head -20
+      fail "$engine: ctest under Wine (logs: $log.log, $log.rerun.log, $log.stderr.log)"
+      grep -v 'wine32\|multiarch\|i386\|dpkg --add\|fixme:' "$log.stderr.log" | sort | uniq -c | sort -rn | head -20
     else
-      echo "WARNING: tests failed once under Wine and passed when re-run (flaky):" >&2
-      grep -E '^[[:space:]]+[0-9]+ - ' "$NATIVE_BUILD/wine-ctest.log" >&2 || true
+      echo "WARNING: $engine: tests failed once under Wine and passed when re-run (flaky):" >&2
+      grep -E '^[[:space:]]+[0-9]+ - ' "$log.log" >&2 || true
     fi
   fi
-fi
+}
+
+for engine in "${ENGINES[@]}"; do test_engine "$engine"; done
 
 # ---------------------------------------------------------------- summary
 echo "== windows-test finished in $(( $(date +%s) - START_TIME )) s"
