@@ -473,6 +473,12 @@ test_engine() {
   note "$engine: protocol session replies of the .exe:"
   replies "$out.protocol.wine.out" | sed 's/^/      /'
 
+  # The suite's protocol tests expect the staged search's replies; the other
+  # engines are checked by the sessions above, against their native builds.
+  if [ "$engine" != pbrain-sorvex ]; then
+    note "$engine: sessions only (the suite's protocol tests are pbrain-sorvex's)"
+    return
+  fi
   if [ -z "$PATTERN" ]; then
     fail "no protocol or self-play tests found (no test uses the engine-process harness yet)"
     return
