@@ -2,6 +2,8 @@
 // answer to reach the manager, and the rule for starting an iteration.
 #include "driver/time_manager.h"
 
+#include <cstdint>
+
 namespace {
 
 // Kept back from every limit for the answer to reach the manager.
@@ -18,7 +20,10 @@ int64_t Min(int64_t a, int64_t b) { return a < b ? a : b; }
 
 TimePlan PlanMove(int64_t turn, int64_t left, int stones) {
   if (turn <= 0) return {0, 0};
-  int64_t maximum = turn - Max(MIN_MARGIN_MS, turn / 16);
+  // The settings are 32-bit; larger values mean the same as the largest.
+  if (turn > INT32_MAX) turn = INT32_MAX;
+  if (left > INT32_MAX) left = INT32_MAX;
+  int64_t maximum = Max(turn - Max(MIN_MARGIN_MS, turn / 16), 0);
   int64_t optimum = maximum * 55 / 100;
   if (left < UNLIMITED_MS) {
     if (left <= 0) return {0, 0};

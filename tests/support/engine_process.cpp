@@ -50,15 +50,26 @@ int ScaledTimeout(int ms) {
   return static_cast<int>(ms * scale);
 }
 
-std::vector<std::string> EngineCommand() {
+namespace {
+
+// The words of the environment variable, else the built program alone.
+std::vector<std::string> CommandFrom(const char* variable, const char* builtPath) {
   std::vector<std::string> argv;
-  if (const char* cmd = std::getenv("SORVEX_ENGINE_CMD")) {
+  if (const char* cmd = std::getenv(variable)) {
     std::istringstream words(cmd);
     std::string w;
     while (words >> w) argv.push_back(w);
   }
-  if (argv.empty()) argv.push_back(SORVEX_ENGINE_PATH);
+  if (argv.empty()) argv.push_back(builtPath);
   return argv;
+}
+
+}  // namespace
+
+std::vector<std::string> EngineCommand() { return CommandFrom("SORVEX_ENGINE_CMD", SORVEX_ENGINE_PATH); }
+
+std::vector<std::string> PvsEngineCommand() {
+  return CommandFrom("SORVEX_PVS_ENGINE_CMD", SORVEX_PVS_ENGINE_PATH);
 }
 
 bool IsMoveLine(const std::string& line) {
@@ -225,7 +236,7 @@ void EngineProcess::Kill() {
 ScriptResult RunRawScript(const std::string& input, int timeoutMs, const ScriptOptions& options) {
   ScriptResult result;
   EngineProcess engine;
-  if (!engine.Start()) {
+  if (!engine.Start(options.command.empty() ? EngineCommand() : options.command)) {
     ADD_FAILURE() << "cannot start the engine";
     return result;
   }

@@ -7,6 +7,8 @@
 //     (for example "wine64 /path/pbrain-sorvex.exe"); the first word is looked
 //     up on PATH;
 //   - otherwise the engine built with the tests (SORVEX_ENGINE_PATH).
+// The principal-variation program is found the same way through
+// SORVEX_PVS_ENGINE_CMD and SORVEX_PVS_ENGINE_PATH (PvsEngineCommand()).
 // The engine's stderr goes to /dev/null.
 //
 // Time-outs: every time-out given to this harness, in milliseconds, is
@@ -37,6 +39,8 @@ inline const char* const ANY_MOVE = "<move>";
 int ScaledTimeout(int ms);
 // The command line that starts the engine (see above).
 std::vector<std::string> EngineCommand();
+// The command line that starts pbrain-sorvex-pvs (see above).
+std::vector<std::string> PvsEngineCommand();
 
 // True for a move line: optional minus, digits, comma, optional minus, digits.
 bool IsMoveLine(const std::string& line);
@@ -52,6 +56,8 @@ struct ScriptOptions {
   // Fail the test (ADD_FAILURE) when the engine exits with a status other
   // than 0.
   bool expectExitZero = true;
+  // The program to run; empty for EngineCommand().
+  std::vector<std::string> command = {};
 };
 
 // Options with the analysis lines dropped and exit status 0 expected.

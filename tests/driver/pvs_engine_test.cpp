@@ -1,0 +1,248 @@
+// The program pbrain-sorvex-pvs over the protocol: the same greeting and
+// replies as pbrain-sorvex, thinks within the turn time, the same move under
+// the same node limit, INFO search_mode switching between the two searches
+// (each program then answers exactly as the other), and sxstop and END
+// during a think that would run until stopped.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/engine_process.h"
+
+namespace {
+
+const std::string HI = ENGINE_GREETING;
+// Generous: every think here is bounded by nodes or depth or stopped.
+constexpr int REPLY_MS = 30000;
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// Lines after which the engine thinks and answers with a move.
+bool StartsThink(const std::string& line) {
+  return StartsWith(line, "TURN ") || line == "BEGIN" || line == "done" || line == "DONE";
+}
+
+// Runs the program on the lines, waiting for the move of each think before
+// the next line goes out (a command during a think would stop it), then
+// ends it with END. Returns every output line.
+std::vector<std::string> Converse(const std::vector<std::string>& command, const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  EngineProcess engine;
+  if (!engine.Start(command)) {
+    ADD_FAILURE() << "cannot start " << command[0];
+    return out;
+  }
+  std::string line;
+  for (const std::string& l : lines) {
+    engine.SendLine(l);
+    if (!StartsThink(l)) continue;
+    bool moved = false;
+    while (!moved && engine.ReadLine(line, REPLY_MS)) {
+      out.push_back(line);
+      moved = IsMoveLine(line);
+    }
+    if (!moved) {
+      ADD_FAILURE() << "no move after " << l;
+      return out;
+    }
+  }
+  engine.SendLine("END");
+  engine.CloseInput();
+  while (engine.ReadLine(line, REPLY_MS)) out.push_back(line);
+  EXPECT_EQ(engine.WaitExit(REPLY_MS), 0);
+  return out;
+}
+
+// The report with the clock taken out: in the summary line
+// "MESSAGE share | depth | reach | time | branching | speed | window | value"
+// the time and the speed become "*". Everything else depends on the search
+// alone.
+std::vector<std::string> WithoutTimes(std::vector<std::string> lines) {
+  for (std::string& l : lines) {
+    std::vector<std::string> fields;
+    size_t start = 0, bar;
+    while ((bar = l.find(" | ", start)) != std::string::npos) {
+      fields.push_back(l.substr(start, bar - start));
+      start = bar + 3;
+    }
+    fields.push_back(l.substr(start));
+    if (fields.size() != 8) continue;
+    fields[3] = fields[5] = "*";
+    l = fields[0];
+    for (size_t i = 1; i < fields.size(); i++) l += " | " + fields[i];
+  }
+  return lines;
+}
+
+std::vector<std::string> Moves(const std::vector<std::string>& lines) {
+  std::vector<std::string> moves;
+  for (const std::string& l : lines)
+    if (IsMoveLine(l)) moves.push_back(l);
+  return moves;
+}
+
+// The summary line's time in ms, or -1.
+long long ReportedTime(const std::vector<std::string>& lines) {
+  for (const std::string& l : lines) {
+    double share, branching;
+    int depth, reach;
+    long long ms;
+    if (std::sscanf(l.c_str(), "MESSAGE %lf | %d | %d | %lldms | %lf", &share, &depth, &reach, &ms, &branching) == 5)
+      return ms;
+  }
+  return -1;
+}
+
+std::vector<std::string> With(std::vector<std::string> head, const std::vector<std::string>& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+// Two thinks bounded by nodes and depth, on a position of the game's
+// opening: a block of stones, then a move of the opponent.
+const std::vector<std::string> BOUNDED_GAME = {
+    "START 15", "INFO max_node 60", "INFO max_depth 6", "BOARD", "7,7,1", "8,8,2", "6,8,1", "8,6,2", "done",
+    "TURN 1,1"};
+
+TEST(PvsEngine, AboutIsTheStagedProgramsReply) {
+  const auto pvs = RunScript({"ABOUT"}, 10000, {false, true, PvsEngineCommand()});
+  const auto staged = RunScript({"ABOUT"}, 10000);
+  ASSERT_EQ(pvs.size(), 1u);
+  EXPECT_TRUE(StartsWith(pvs[0], "name=\"Sorvex\"")) << pvs[0];
+  EXPECT_EQ(pvs, staged);
+}
+
+TEST(PvsEngine, ProtocolCommands) {
+  const ScriptOptions options{true, true, PvsEngineCommand()};
+  const struct {
+    const char* name;
+    std::vector<std::string> input, output;
+  } cases[] = {
+      {"BEGIN plays the centre", {"START 15", "BEGIN", "END"}, {HI, "OK", "7,7"}},
+      {"BEGIN on 20x20", {"START 20", "BEGIN", "END"}, {HI, "OK", "10,10"}},
+      {"empty BOARD plays the centre", {"START 15", "BOARD", "done", "END"}, {HI, "OK", "7,7"}},
+      {"INFO writes nothing", {"INFO search_mode 1", "INFO search_mode 0", "INFO search_mode x", "START 15", "PLAY 3,4"},
+       {HI, "OK", "3,4"}},
+      {"errors as before", {"START 21", "START 15", "TURN 15,3", "PLAY 3,4", "PLAY 3,4"},
+       {"ERROR size of the board", HI, "OK", "ERROR bad coordinates", "3,4", "ERROR my move [3,4]", "3,4"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(MatchTranscript(RunScript(c.input, 20000, options), c.output));
+  }
+}
+
+TEST(PvsEngine, BoardBlockThinksAndAnswersALegalMove) {
+  const std::set<std::string> taken = {"7,7", "8,8", "6,8", "8,6", "7,9"};
+  const auto out = DropAnalysis(Converse(
+      PvsEngineCommand(),
+      {"START 15", "INFO max_node 100", "BOARD", "7,7,1", "8,8,2", "6,8,1", "8,6,2", "7,9,1", "done"}));
+  ASSERT_TRUE(MatchTranscript(out, {HI, "OK", ANY_MOVE}));
+  EXPECT_FALSE(taken.count(out[2])) << out[2];
+  int x = -1, y = -1;
+  ASSERT_EQ(std::sscanf(out[2].c_str(), "%d,%d", &x, &y), 2);
+  EXPECT_TRUE(x >= 0 && x < 15 && y >= 0 && y < 15) << out[2];
+}
+
+TEST(PvsEngine, TurnAnswersWithinTheTurnTime) {
+  constexpr int TURN_MS = 500;
+  const auto out = Converse(PvsEngineCommand(), {"INFO timeout_turn " + std::to_string(TURN_MS), "START 15",
+                                                 "TURN 7,7"});
+  const auto moves = Moves(out);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_NE(moves[0], "7,7");
+  // Without the turn time the think would go on for the default 30 s; the
+  // engine's own clock says how long it took.
+  const long long ms = ReportedTime(out);
+  EXPECT_GE(ms, 0);
+  EXPECT_LE(ms, TURN_MS);
+}
+
+TEST(PvsEngine, SameNodeLimitSameReplies) {
+  const auto first = WithoutTimes(Converse(PvsEngineCommand(), BOUNDED_GAME));
+  const auto second = WithoutTimes(Converse(PvsEngineCommand(), BOUNDED_GAME));
+  EXPECT_EQ(Moves(first).size(), 2u);
+  EXPECT_TRUE(MatchTranscript(second, first));
+}
+
+TEST(PvsEngine, SearchModeSwitchesBetweenTheSearches) {
+  const auto staged = WithoutTimes(Converse(EngineCommand(), BOUNDED_GAME));
+  const auto pvs = WithoutTimes(Converse(PvsEngineCommand(), BOUNDED_GAME));
+  ASSERT_EQ(Moves(staged).size(), 2u);
+  ASSERT_EQ(Moves(pvs).size(), 2u);
+  // The two searches report differently on this game, so that the checks
+  // below tell which one ran.
+  ASSERT_NE(staged, pvs);
+  const struct {
+    const char* name;
+    std::vector<std::string> command;
+    const char* mode;
+    const std::vector<std::string>& expected;
+  } cases[] = {
+      {"pbrain-sorvex-pvs, search_mode 0", PvsEngineCommand(), "INFO search_mode 0", staged},
+      {"pbrain-sorvex-pvs, search_mode 7 counts as 0", PvsEngineCommand(), "INFO search_mode 7", staged},
+      {"pbrain-sorvex, search_mode 1", EngineCommand(), "INFO search_mode 1", pvs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(MatchTranscript(WithoutTimes(Converse(c.command, With({c.mode}, BOUNDED_GAME))), c.expected));
+  }
+  // Switched between two thinks of one game: the second is the other search's.
+  const std::vector<std::string> firstThink(BOUNDED_GAME.begin(), BOUNDED_GAME.end() - 1);
+  const auto mixed = WithoutTimes(Converse(PvsEngineCommand(), With(firstThink, {"INFO search_mode 0", "TURN 1,1"})));
+  const auto pvsThenStaged = WithoutTimes(Converse(EngineCommand(), With(With({"INFO search_mode 1"}, firstThink),
+                                                                          {"INFO search_mode 0", "TURN 1,1"})));
+  EXPECT_TRUE(MatchTranscript(mixed, pvsThenStaged));
+}
+
+TEST(PvsEngine, SxstopEndsAThinkUntilStopped) {
+  for (const char* threads : {"1", "2"}) {
+    SCOPED_TRACE(std::string("thread_num ") + threads);
+    EngineProcess engine;
+    ASSERT_TRUE(engine.Start(PvsEngineCommand()));
+    engine.SendLine("START 15");
+    engine.SendLine(std::string("INFO thread_num ") + threads);
+    engine.SendLine("INFO max_node -1");
+    engine.SendLine("INFO timeout_turn 0");  // the time does not count
+    engine.SendLine("TURN 7,7");
+    std::string line;
+    ASSERT_TRUE(engine.ReadLine(line, 5000));
+    EXPECT_EQ(line, HI);
+    ASSERT_TRUE(engine.ReadLine(line, 5000));
+    EXPECT_EQ(line, "OK");
+    // Still thinking: nothing but analysis lines for a while.
+    while (engine.ReadLine(line, 700)) ASSERT_TRUE(StartsWith(line, "MESSAGE")) << line;
+    ASSERT_FALSE(engine.AtEof());
+    engine.SendLine("sxstop");
+    std::string move;
+    while (move.empty() && engine.ReadLine(line, REPLY_MS))
+      if (!IsAnalysisLine(line)) move = line;
+    EXPECT_TRUE(IsMoveLine(move)) << move;
+    EXPECT_NE(move, "7,7");
+    // Ready for the next command at once.
+    engine.SendLine("PLAY 0,0");
+    std::string reply;
+    while (reply.empty() && engine.ReadLine(line, REPLY_MS))
+      if (!IsAnalysisLine(line)) reply = line;
+    EXPECT_EQ(reply, "0,0");
+    engine.SendLine("END");
+    EXPECT_EQ(engine.WaitExit(REPLY_MS), 0);
+  }
+}
+
+TEST(PvsEngine, EndDuringAThinkWritesTheMoveThenExits) {
+  const ScriptOptions options{true, true, PvsEngineCommand()};
+  for (const char* threads : {"1", "2"}) {
+    SCOPED_TRACE(std::string("thread_num ") + threads);
+    const auto out = RunScript({std::string("INFO thread_num ") + threads, "START 15", "INFO max_node -1", "TURN 7,7",
+                                "END", "PLAY 1,1"},
+                               REPLY_MS, options);
+    EXPECT_TRUE(MatchTranscript(out, {HI, "OK", ANY_MOVE}));
+  }
+}
+
+}  // namespace
