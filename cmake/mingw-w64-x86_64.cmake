@@ -41,8 +41,8 @@ set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES
 # Native TLS: the default for this target, said so that it stays so.
 set(CMAKE_CXX_FLAGS_INIT "-fno-emulated-tls")
 
-# LLD links; winpthreads (std::thread of the posix libstdc++) goes last, as
-# the GCC driver puts it. The 8 MiB of stack reserved for the main thread
+# LLD links. The posix libstdc++ calls winpthreads, which the GCC driver
+# links on its own and Clang does not: every program gets it. The 8 MiB of stack reserved for the main thread
 # and, through the PE header default, for every other thread too are what a
 # Linux thread gets, so the deep recursion of the search behaves alike on
 # both systems (the MinGW default is 2 MiB).
