@@ -116,7 +116,7 @@ void DeepenSearchPvs(int side, int value) {
     if (!r.complete) {
       // A stopped iteration counts when its root chose a move within the window.
       if (r.hasMove && Playable(BestMove)) {
-        value = r.value != 0 ? r.value : 1;
+        value = r.value;
         accepted = d;
         std::memcpy(RootLine, Search.PvTable[0], sizeof RootLine);
         WriteIterationLine(d, value, true);

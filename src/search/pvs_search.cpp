@@ -67,6 +67,7 @@ bool Playable(Point p) { return onBoard(p.x, p.y) && Board.cells[p.x][p.y] == EM
 
 struct RootState {
   bool hasMove;
+  int value;  // of the move chosen last
   int rootMoves;
 };
 thread_local RootState Root;
@@ -191,6 +192,7 @@ int Node(int ply, int depth, int alpha, int beta, int side, bool cutNode) {
         if (root) {
           BestMove = bestMove;
           Root.hasMove = true;
+          Root.value = value;
         }
         if (value >= beta) {
           if (quiet) {
@@ -226,6 +228,8 @@ PvsRootResult PvsSearchRoot(int depth, int alpha, int beta, int side) {
   Search.RootDepth = depth;
   Root.hasMove = false;
   Root.rootMoves = 0;
-  const int v = Node(0, depth, alpha, beta, side, false);
+  int v = Node(0, depth, alpha, beta, side, false);
+  // A stopped root returns nothing of its own: its value is the chosen move's.
+  if (Search.AbortFlag != 0 && Root.hasMove) v = Root.value;
   return {v, Search.AbortFlag == 0, Root.hasMove, Root.rootMoves};
 }
