@@ -9,6 +9,8 @@
 //   with no node limit instead; search_mode 1 runs the principal-variation
 //   search (default 0, the staged search). Each search's node count is its
 //   signature: bench/expected-nodes and bench/expected-nodes-pvs.
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,8 +25,27 @@
 #include "search/control.h"
 #include "search/parallel.h"
 #include "search/table_memory.h"
+#include "search/trans_table.h"
 #include "shell/game_record.h"
 #include "shell/settings.h"
+
+namespace {
+
+// Writes one byte of every page of a table (its zero back), so that the
+// first position does not pay for bringing the memory in. Where the tables
+// move onto 2 MB pages that move has done it already; elsewhere (Windows)
+// this does.
+template <typename Bucket, size_t K>
+void TouchPages(Bucket* (&tables)[K], uint64_t buckets) {
+  for (Bucket* t : tables) {
+    if (t == nullptr) continue;
+    volatile unsigned char* bytes = reinterpret_cast<volatile unsigned char*>(t);
+    const uint64_t size = buckets * sizeof(Bucket);
+    for (uint64_t i = 0; i < size; i += 4096) bytes[i] = bytes[i];
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const int maxNode = argc > 1 ? std::atoi(argv[1]) : 1000;
@@ -40,10 +61,13 @@ int main(int argc, char** argv) {
   Settings.show_detail.store(0);  // no analysis lines from the searches
   ClearBlockTable();
 
-  // Tables at the engine's default size, moved onto 2 MB pages before the
-  // first position (a playing engine does that between its moves).
+  // Tables at the engine's default size, moved onto 2 MB pages and brought
+  // into memory before the first position (a playing engine does that
+  // between its moves).
   SetUpTables(Get(Settings.hash_size), Get(Settings.max_memory), Get(Settings.thread_num));
   PromoteTablesNow();
+  TouchPages(TransTable, TransIndexMask + 1);
+  TouchPages(ThreatTable, ThreatIndexMask + 1);
 
   std::printf("%-20s %-5s %7s %12s %8s %7s\n", "position", "depth", "move", "nodes", "ms", "value");
   unsigned long long totalNodes = 0;
