@@ -72,8 +72,10 @@ void DeepenSearchPvs(int side, int value) {
   int rootMoves = 2;
   bool immediateWin = false;
   for (int d = 1; d <= maxDepth; d++) {
+    // A node limit of 0 or below (but -1) answers with the one-move look-ahead.
+    if (NodeLimitBars()) break;
     if (d > 1) {
-      if (SearchStopRequested() || NodeLimitBars()) break;
+      if (SearchStopRequested()) break;
       const bool thinkUntilStopped = Limits.maxNode == -1;
       const IterationState s{NowMs() - SearchStart, lastDuration, bestChanges, valueDrop, rootMoves};
       if (!thinkUntilStopped && !StartAnotherIteration(plan, s)) break;
