@@ -68,6 +68,14 @@ struct Listed {
 
 }  // namespace
 
+bool PvsOpenThree(int attacker) {
+  if (Board.OpenFourPoints[attacker - 1].rows == 0) return false;
+  if (Rule != RULE_RENJU || attacker != BLACK) return true;
+  MoveEntry points[MAX_POINTS];
+  int anchor;
+  return OpenThreeThreat(attacker, points, &anchor);
+}
+
 bool PvsQuietMove(int x, int y, int side) {
   return Weight(x, y, side) < PVS_THREAT_WEIGHT && Weight(x, y, Opponent(side)) < PVS_THREAT_WEIGHT;
 }

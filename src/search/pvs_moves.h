@@ -27,5 +27,9 @@ struct PvsMoveList {
 // forbidden points under Renju are never listed.
 PvsMoveList GeneratePvsMoves(MoveEntry* out, int side, int ply, Point tableMove);
 
+// True when `attacker` has an open three: a point where it would make an
+// open four (under Renju, one that Black may play).
+bool PvsOpenThree(int attacker);
+
 // True when the move at (x, y) neither makes nor blocks a three or better.
 bool PvsQuietMove(int x, int y, int side);

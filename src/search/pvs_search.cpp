@@ -108,6 +108,8 @@ int Node(int ply, int depth, int alpha, int beta, int side, bool cutNode) {
   }
 
   int eval = NO_VALUE;
+  // An open three against us is answered before the line is judged.
+  const bool oppThreat = !forced && PvsOpenThree(opp);
   if (!forced) {
     if (!root) {
       const int r = ThreatSearch(ScratchSlot(ply), side, 0, 0);
@@ -120,16 +122,13 @@ int Node(int ply, int depth, int alpha, int beta, int side, bool cutNode) {
     }
     // The static evaluation is needed at leaves and where the pruning reads it.
     if (depth <= PRUNING_DEPTH) eval = Evaluate(ScratchSlot(ply), side);
-    // An open three against us is answered before the line is judged.
-    const bool threatened = Board.OpenFourPoints[opp - 1].rows != 0;
-    if (depth <= 0 && !threatened) return eval;
+    if (depth <= 0 && !oppThreat) return eval;
   }
   Pvs.StaticEval[ply] = eval;
   const bool improving =
       ply >= 2 && eval != NO_VALUE && Pvs.StaticEval[ply - 2] != NO_VALUE && eval > Pvs.StaticEval[ply - 2];
 
   // Far ahead at a shallow cut-off node, with no open three against us.
-  const bool oppThreat = Board.OpenFourPoints[opp - 1].rows != 0;
   if (!pvNode && !forced && !oppThreat && depth <= REVERSE_FUTILITY_DEPTH && !Decisive(beta) &&
       eval - REVERSE_FUTILITY_MARGIN * depth >= beta)
     return eval;
