@@ -123,7 +123,9 @@ PvsMoveList GeneratePvsMoves(MoveEntry* out, int side, int ply, Point tableMove)
     if (x == tableMove.x && y == tableMove.y) {
       key = TABLE_MOVE_KEY;
     } else {
-      key = Weight(x, y, side) + Weight(x, y, opp) * 3 / 4 + Pvs.History[side - 1][x][y] / 256;
+      // A point forbidden to Black is no point Black threatens to take.
+      const int blocks = Forbidden(x, y, opp) ? 0 : Weight(x, y, opp);
+      key = Weight(x, y, side) + blocks * 3 / 4 + Pvs.History[side - 1][x][y] / 256;
       if ((x == killer[0].x && y == killer[0].y) || (x == killer[1].x && y == killer[1].y)) key += KILLER_BONUS;
       if (seed != 0) key += OrderNoise(x, y, seed);
     }
