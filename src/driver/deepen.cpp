@@ -53,16 +53,14 @@ void Accept(int v, int* value, Point previous) {
   if (!Playable(BestMove)) BestMove = previous;
 }
 
-// The win at the root that the root reports without a move: its first five
-// point, else its first open-four point (marked points left out).
+}  // namespace
+
 void PickRootWin(int side) {
   MoveEntry* list = Eval.PlyMoveList[0];
   if (KeepEmptyPoints(list, ListFivePoints(list, side)) > 0 ||
       KeepEmptyPoints(list, ListOpenFourPoints(list, side)) > 0)
     BestMove = {list[0].x, list[0].y};
 }
-
-}  // namespace
 
 void DeepenSearch(int side, int value) {
   HandSearchLimits();

@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "board/pattern_board.h"
+#include "driver/deepen.h"
 #include "driver/report.h"
 #include "driver/think.h"
 #include "driver/time_manager.h"
-#include "eval/threat_lists.h"
 #include "search/control.h"
 #include "search/parallel.h"
 #include "search/pvs_search.h"
@@ -43,14 +43,6 @@ int ReportValue(int v, int depth) {
   if (v >= MATE_BOUND) return WIN_SCORE + depth - (PvsWinAt(0) - v);
   if (v <= -MATE_BOUND) return -(WIN_SCORE + depth - (PvsWinAt(0) + v));
   return v;
-}
-
-// The root wins on the spot: its first five point, else its first open-four point.
-void PickWinningPoint(int side) {
-  MoveEntry* list = Pvs.MoveList[0];
-  if (KeepEmptyPoints(list, ListFivePoints(list, side)) > 0 ||
-      KeepEmptyPoints(list, ListOpenFourPoints(list, side)) > 0)
-    BestMove = {list[0].x, list[0].y};
 }
 
 }  // namespace
@@ -143,7 +135,7 @@ void DeepenSearchPvs(int side, int value) {
   Search.RootDepth = accepted;
   LastResult = ReportValue(value, accepted);
   if (immediateWin) {
-    PickWinningPoint(side);
+    PickRootWin(side);
     LastResult = WIN_SCORE + accepted;
   }
   SearchStart = NowMs() - SearchStart;

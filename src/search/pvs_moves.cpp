@@ -40,21 +40,6 @@ inline int OrderNoise(int x, int y, int seed) {
   return static_cast<int>((static_cast<uint32_t>(x * 7 + y * 13 + seed * 29) * 2654435761u) >> 28);
 }
 
-// Black's open three under Renju is no threat when every point that would
-// make it an open four is forbidden to Black.
-bool OpenThreeThreat(int attacker, MoveEntry* scratch, int* anchor) {
-  const int n = ListOpenFourPoints(scratch, attacker);
-  if (n == 0) return false;
-  *anchor = 0;
-  if (Rule != RULE_RENJU || attacker != BLACK) return true;
-  for (int i = 0; i < n; i++)
-    if (!IsForbidden(scratch[i].x, scratch[i].y)) {
-      *anchor = i;
-      return true;
-    }
-  return false;
-}
-
 // Points listed so far, one bit per point.
 struct Listed {
   uint32_t bits[MAX_SIZE] = {};
@@ -68,31 +53,33 @@ struct Listed {
 
 }  // namespace
 
-bool PvsOpenThree(int attacker) {
-  if (Board.OpenFourPoints[attacker - 1].rows == 0) return false;
-  if (Rule != RULE_RENJU || attacker != BLACK) return true;
-  MoveEntry points[MAX_POINTS];
-  int anchor;
-  return OpenThreeThreat(attacker, points, &anchor);
+int PvsOpenThreeAnchor(int attacker, MoveEntry* scratch) {
+  if (Board.OpenFourPoints[attacker - 1].rows == 0) return -1;
+  if (Rule != RULE_RENJU || attacker != BLACK) return 0;
+  // Black's open three is no threat when every point that would make it an
+  // open four is forbidden to Black.
+  const int n = ListOpenFourPoints(scratch, attacker);
+  for (int i = 0; i < n; i++)
+    if (!IsForbidden(scratch[i].x, scratch[i].y)) return i;
+  return -1;
 }
 
 bool PvsQuietMove(int x, int y, int side) {
   return Weight(x, y, side) < PVS_THREAT_WEIGHT && Weight(x, y, Opponent(side)) < PVS_THREAT_WEIGHT;
 }
 
-PvsMoveList GeneratePvsMoves(MoveEntry* out, int side, int ply, Point tableMove) {
+PvsMoveList GeneratePvsMoves(MoveEntry* out, int side, int ply, Point tableMove, int anchor) {
   const int opp = Opponent(side);
   const int N = BoardSize;
   const bool root = ply == 0;
   PvsMoveList list{out, 0, PVS_LIST_ALL};
   int n = 0;
-  int anchor = 0;
   if (Board.FivePoints[opp - 1].rows != 0) {
     list.kind = PVS_LIST_FORCED;
     int x, y;
     FirstPoint(Board.FivePoints[opp - 1], &x, &y);
     out[n++] = {0, static_cast<int16_t>(x), static_cast<int16_t>(y)};
-  } else if (OpenThreeThreat(opp, out, &anchor)) {
+  } else if (anchor >= 0) {
     list.kind = PVS_LIST_DEFENCE;
     n = ListOpenFourPoints(out, opp);
     n += ListOpenFourDefences(out + n, opp, out[anchor].x, out[anchor].y);

@@ -22,14 +22,16 @@ struct PvsMoveList {
   PvsListKind kind;
 };
 
-// Fills `out` with the moves of the current position for `side` at `ply`
-// (the root leaves out blocked points and looks a little further). Black's
-// forbidden points under Renju are never listed.
-PvsMoveList GeneratePvsMoves(MoveEntry* out, int side, int ply, Point tableMove);
+// When `attacker` has an open three (a point where it would make an open four,
+// under Renju one that Black may play): the index of that point in
+// ListOpenFourPoints' order. Otherwise -1. `scratch` holds MAX_POINTS entries.
+int PvsOpenThreeAnchor(int attacker, MoveEntry* scratch);
 
-// True when `attacker` has an open three: a point where it would make an
-// open four (under Renju, one that Black may play).
-bool PvsOpenThree(int attacker);
+// Fills `out` with the moves of the current position for `side` at `ply`
+// (the root leaves out blocked points and looks a little further). `anchor`
+// is PvsOpenThreeAnchor of the opponent (ignored when the opponent has a five
+// point). Black's forbidden points under Renju are never listed.
+PvsMoveList GeneratePvsMoves(MoveEntry* out, int side, int ply, Point tableMove, int anchor);
 
 // True when the move at (x, y) neither makes nor blocks a three or better.
 bool PvsQuietMove(int x, int y, int side);

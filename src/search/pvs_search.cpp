@@ -109,7 +109,8 @@ int Node(int ply, int depth, int alpha, int beta, int side, bool cutNode) {
 
   int eval = NO_VALUE;
   // An open three against us is answered before the line is judged.
-  const bool oppThreat = !forced && PvsOpenThree(opp);
+  const int anchor = forced ? -1 : PvsOpenThreeAnchor(opp, Pvs.MoveList[ply]);
+  const bool oppThreat = anchor >= 0;
   if (!forced) {
     if (!root) {
       const int r = ThreatSearch(ScratchSlot(ply), side, 0, 0);
@@ -134,7 +135,7 @@ int Node(int ply, int depth, int alpha, int beta, int side, bool cutNode) {
     return eval;
 
   Search.InteriorNodeCount++;
-  const PvsMoveList list = GeneratePvsMoves(Pvs.MoveList[ply], side, ply, tableMove);
+  const PvsMoveList list = GeneratePvsMoves(Pvs.MoveList[ply], side, ply, tableMove, anchor);
   if (root) Root.rootMoves = list.count;
   if (list.count == 0) {
     // No move at all (a block forbidden to Black): the opponent wins next.

@@ -18,8 +18,6 @@ struct PvsThreadState {
   // [side - 1][x][y]: how often the move caused a cut-off, weighted by depth.
   int32_t History[2][MAX_SIZE][MAX_SIZE];
   int32_t StaticEval[PVS_MAX_PLY + 2];
-  // Root move found best by the last complete iteration of this thread.
-  Point RootBest;
 };
 
 inline thread_local PvsThreadState Pvs;
