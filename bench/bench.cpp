@@ -6,9 +6,11 @@
 // Usage: bench [max_node] [threads] [depth] [search_mode]
 //   max_node in units of 1024 nodes of all threads (default 1000), threads
 //   1..64 (default 1); a depth above 0 searches every position to that depth
-//   with no node limit instead; search_mode 1 runs the principal-variation
-//   search (default 0, the staged search). Each search's node count is its
-//   signature: bench/expected-nodes and bench/expected-nodes-pvs.
+//   with no node limit instead; search_mode as INFO search_mode: 0 the
+//   staged search (the default), 1 the same under the time manager (under a
+//   node limit its iterations are the staged search's, and so is its count),
+//   2 the principal-variation search. The node counts are signatures:
+//   bench/expected-nodes (modes 0 and 1) and bench/expected-nodes-pvs (mode 2).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -52,7 +54,7 @@ int main(int argc, char** argv) {
   const int threads = argc > 2 ? std::atoi(argv[2]) : 1;
   const int depth = argc > 3 ? std::atoi(argv[3]) : 0;
   const int mode = argc > 4 ? std::atoi(argv[4]) : 0;
-  Settings.search_mode.store(mode == 1 ? 1 : 0);
+  Settings.search_mode.store(mode == 1 || mode == 2 ? mode : 0);
   Settings.max_node.store(depth > 0 ? 2000000000 : maxNode);
   if (depth > 0) Settings.max_depth.store(depth);
   Settings.thread_num.store(threads);
@@ -90,10 +92,7 @@ int main(int argc, char** argv) {
     const int fallback = PrepareSearch(side);
     const int64_t start = NowMs();
     const std::clock_t cpuStart = std::clock();
-    if (mode == 1)
-      DeepenSearchPvs(side, fallback);
-    else
-      DeepenSearch(side, fallback);
+    DeepenSelectedSearch(side, fallback);
     cpuSeconds += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const int64_t ms = NowMs() - start;
 

@@ -29,7 +29,7 @@ echo "== configuring $BUILD (clang++ -stdlib=libc++)"
 CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DCMAKE_EXE_LINKER_FLAGS=-stdlib=libc++ \
   -DSORVEX_TESTS=OFF >/dev/null
-cmake --build "$BUILD" --target bench pbrain-sorvex pbrain-sorvex-pvs -j "$JOBS"
+cmake --build "$BUILD" --target bench pbrain-sorvex pbrain-sorvex-next -j "$JOBS"
 
 if ! ldd "$BUILD/bench/bench" | grep -q 'libc++\.so'; then
   echo "error: $BUILD/bench/bench is not linked with libc++" >&2

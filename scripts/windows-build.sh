@@ -10,7 +10,7 @@
 set -euo pipefail
 
 # The engine programs, CMake targets each; another engine is one more word.
-ENGINES=(pbrain-sorvex pbrain-sorvex-pvs)
+ENGINES=(pbrain-sorvex pbrain-sorvex-next)
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${SORVEX_WIN_BUILD_DIR:-$ROOT/build-win}"

@@ -475,7 +475,7 @@ test_engine() {
 
   # The suite's protocol tests expect the staged search's replies; the other
   # engines are checked by the sessions above, against their native builds,
-  # and pbrain-sorvex-pvs.exe by the suite's tests of that program, run with
+  # and pbrain-sorvex-next.exe by the suite's tests of that program, run with
   # pbrain-sorvex's.
   if [ "$engine" != pbrain-sorvex ]; then
     note "$engine: sessions only (the suite's protocol tests are pbrain-sorvex's)"
@@ -487,7 +487,7 @@ test_engine() {
   fi
   log="$NATIVE_BUILD/wine-ctest.$engine"
   note "$engine: ctest against the .exe (SORVEX_TIMEOUT_SCALE=$SORVEX_TIMEOUT_SCALE)"
-  SORVEX_ENGINE_CMD="$WINE $exe" SORVEX_PVS_ENGINE_CMD="$WINE $WIN_BUILD/pbrain-sorvex-pvs.exe" \
+  SORVEX_ENGINE_CMD="$WINE $exe" SORVEX_NEXT_ENGINE_CMD="$WINE $WIN_BUILD/pbrain-sorvex-next.exe" \
     ctest --test-dir "$NATIVE_BUILD" -R "$PATTERN" --output-on-failure -j 1 \
       --timeout "$(scaled 600)" 2>&1 | tee "$log.log"
   if [ "${PIPESTATUS[0]}" -ne 0 ]; then
@@ -499,7 +499,7 @@ test_engine() {
     chmod +x "$wrap"
     : >"$log.stderr.log"
     note "$engine: re-running the failed tests with Wine's error output kept"
-    SORVEX_ENGINE_CMD="$wrap" SORVEX_PVS_ENGINE_CMD="$WINE $WIN_BUILD/pbrain-sorvex-pvs.exe" \
+    SORVEX_ENGINE_CMD="$wrap" SORVEX_NEXT_ENGINE_CMD="$WINE $WIN_BUILD/pbrain-sorvex-next.exe" \
       ctest --test-dir "$NATIVE_BUILD" --rerun-failed --output-on-failure -j 1 \
         --timeout "$(scaled 600)" 2>&1 | tee "$log.rerun.log"
     if [ "${PIPESTATUS[0]}" -ne 0 ]; then

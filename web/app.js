@@ -162,7 +162,8 @@ function updateEngine() {
 function startThink(purpose) {
   const timeMs = Number($('time').value);
   send('INFO show_detail 1');
-  // INFO search_mode: 1 the principal-variation search, 0 the staged one.
+  // INFO search_mode: 0 the staged search, 1 the same under the time manager,
+  // 2 the principal-variation search.
   send('INFO search_mode ' + searchMode());
   send('INFO time_left 1000000000');
   send('INFO timeout_turn ' + timeMs);
@@ -315,9 +316,10 @@ function engineColour() {
   return 3 - game.human;
 }
 
-// The search the next think uses, from the Search control: 1 or 0.
+// The search the next think uses, from the Search control: 0, 1 or 2.
 function searchMode() {
-  return $('search').value === '0' ? 0 : 1;
+  const v = $('search').value;
+  return v === '0' ? 0 : v === '2' ? 2 : 1;
 }
 
 function analysisMode() {

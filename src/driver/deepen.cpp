@@ -7,6 +7,7 @@
 
 #include "board/pattern_board.h"
 #include "driver/report.h"
+#include "driver/time_manager.h"
 #include "driver/think.h"
 #include "eval/threat_lists.h"
 #include "search/control.h"
@@ -55,6 +56,12 @@ void Accept(int v, int* value, Point previous) {
 
 }  // namespace
 
+bool NodeLimitBars() {
+  const int32_t maxNode = Limits.maxNode;
+  if (maxNode == -1 || maxNode >= NODE_TEST_OFF) return false;
+  return 4 * static_cast<int64_t>(TotalNodes() / 1024) >= maxNode;
+}
+
 void PickRootWin(int side) {
   MoveEntry* list = Eval.PlyMoveList[0];
   if (KeepEmptyPoints(list, ListFivePoints(list, side)) > 0 ||
@@ -62,18 +69,57 @@ void PickRootWin(int side) {
     BestMove = {list[0].x, list[0].y};
 }
 
-void DeepenSearch(int side, int value) {
+namespace {
+
+// How the timed deepening judges its iterations: the plan, and what the last
+// iterations said.
+struct IterationClock {
+  TimePlan plan;
+  int64_t iterationStart = 0;
+  int64_t lastDuration = 0;
+  int bestChanges = 0;
+  int valueDrop = 0;
+  int last = 0;
+  bool haveLast = false;
+
+  // The tests before iteration d under the time manager.
+  bool Barred(int d) const {
+    if (NodeLimitBars()) return true;
+    if (d > Get(Settings.max_depth) || d > MAX_ITERATION_DEPTH) return true;
+    if (d == 1) return false;
+    if (SearchStopRequested() || GameRecord.count + d > BoardSize * BoardSize) return true;
+    if (Limits.maxNode == -1) return false;  // thinking until stopped
+    const IterationState s{NowMs() - SearchStart, lastDuration, bestChanges, valueDrop, 2};
+    return !StartAnotherIteration(plan, s);
+  }
+
+  void Completed(int d, int v, Point previous) {
+    const bool changed = previous.x != BestMove.x || previous.y != BestMove.y;
+    bestChanges = bestChanges / 2 + (changed && d > 1 ? 2 : 0);
+    valueDrop = haveLast && v < last ? last - v : 0;
+    last = v;
+    haveLast = true;
+    lastDuration = NowMs() - iterationStart;
+  }
+};
+
+// Depth 1, 2, 3, ... of the staged search. Without a clock the iterations
+// stop as the staged search always has; with one, the time manager decides
+// whether another starts, and the search stops at its hard limit.
+void Deepen(int side, int value, IterationClock* clock) {
   HandSearchLimits();
   SetSearchThreads(Get(Settings.thread_num));
+  if (clock != nullptr) TimeBudget = static_cast<int32_t>(clock->plan.maximum);
   for (int d = 1;; d++) {
     Search.RootDepth = d;
-    if (IterationBarred(d)) break;
+    if (clock == nullptr ? IterationBarred(d) : clock->Barred(d)) break;
     // The helpers join from the second iteration on, so that the first one,
     // and the tests before it, see this thread's nodes alone.
     AnnounceIteration(d);
     if (d == 2) StartHelpers(side);
     Search.OnlyMoveFlag = 0;
     const Point previous = BestMove;
+    if (clock != nullptr) clock->iterationStart = NowMs();
     const int v = SearchNode(d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
     if (Search.AbortFlag) {
       if (v == 0) break;  // nothing usable: the iteration is discarded
@@ -84,6 +130,7 @@ void DeepenSearch(int side, int value) {
     }
     Accept(v, &value, previous);
     WriteIterationLine(d, v, false);
+    if (clock != nullptr) clock->Completed(d, v, previous);
     if (IsDecisive(v) || (Search.OnlyMoveFlag && d >= 5)) {
       Search.RootDepth = d + 1;
       break;
@@ -94,4 +141,14 @@ void DeepenSearch(int side, int value) {
   LastResult = value;
   SearchStart = NowMs() - SearchStart;
   if (static_cast<int64_t>(value) - Search.RootDepth >= WIN_SCORE) PickRootWin(side);
+}
+
+}  // namespace
+
+void DeepenSearch(int side, int value) { Deepen(side, value, nullptr); }
+
+void DeepenSearchTimed(int side, int value) {
+  IterationClock clock;
+  clock.plan = PlanStagedMove(Get(Settings.timeout_turn), Get(Settings.time_left), GameRecord.count);
+  Deepen(side, value, &clock);
 }

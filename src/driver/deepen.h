@@ -1,7 +1,16 @@
-// Iterative deepening of the main search under time, node, depth and stop limits.
+// Iterative deepening of the staged search under time, node, depth and stop
+// limits: as the staged search has always deepened, or under the time manager.
 #pragma once
 
+// Starts no iteration once a quarter of the budget is spent.
 void DeepenSearch(int side, int value);
+// The same node search; the time manager plans the move and decides whether
+// another iteration starts.
+void DeepenSearchTimed(int side, int value);
+
+// The node limit (max_node, units of 1024 nodes of every thread) starts no
+// iteration once a quarter of it is spent.
+bool NodeLimitBars();
 
 // The win the root reports without a move: its first five point, else its
 // first open-four point (marked points left out), becomes BestMove.

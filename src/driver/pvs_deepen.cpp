@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int32_t NODE_TEST_OFF = 1000000000;
 constexpr int ASPIRATION_DEPTH = 5;
 constexpr int ASPIRATION_WINDOW = 60;
 // Wider windows than this are searched as the full window.
@@ -29,13 +28,6 @@ constexpr int ASPIRATION_LIMIT = 2000;
 
 bool IsDecisive(int v) { return v >= MATE_BOUND || v <= -MATE_BOUND; }
 bool Playable(Point p) { return onBoard(p.x, p.y) && Board.cells[p.x][p.y] == EMPTY; }
-
-// The node limit, in units of 1024 nodes, starts no iteration past a quarter.
-bool NodeLimitBars() {
-  const int32_t maxNode = Limits.maxNode;
-  if (maxNode == -1 || maxNode >= NODE_TEST_OFF) return false;
-  return 4 * static_cast<int64_t>(TotalNodes() / 1024) >= maxNode;
-}
 
 // The value in the report's scale: a decisive value counts its plies from
 // the accepted depth, as the other search's values do.

@@ -155,10 +155,7 @@ void Think() {
 
   if (search) {
     const int value = PrepareSearch(side);
-    if (Get(Settings.search_mode) == 1)
-      DeepenSearchPvs(side, value);
-    else
-      DeepenSearch(side, value);
+    DeepenSelectedSearch(side, value);
     TablesIdle();
   } else {
     SearchStart = 0;  // no search: the report shows no elapsed time
@@ -166,6 +163,16 @@ void Think() {
 
   WriteThinkReport();
   PlayBestMove();
+}
+
+void DeepenSelectedSearch(int side, int value) {
+  const int mode = Get(Settings.search_mode);
+  if (mode == 1)
+    DeepenSearchTimed(side, value);
+  else if (mode == 2)
+    DeepenSearchPvs(side, value);
+  else
+    DeepenSearch(side, value);
 }
 
 int PickFallbackMove(int side) {

@@ -22,6 +22,10 @@ void ResetThinkStatistics();
 // board reset (SetUpTables), and picks the one-ply fallback; returns the
 // fallback's result.
 int PrepareSearch(int side);
+// Runs the deepening of the search INFO search_mode selects: 0 the staged
+// search, 1 the staged search under the time manager, 2 the
+// principal-variation search.
+void DeepenSelectedSearch(int side, int value);
 int PickFallbackMove(int side);
 bool PlayWinningThreat(int side);
 int BlockForcedFive(int side);

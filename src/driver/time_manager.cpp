@@ -16,17 +16,19 @@ constexpr int MIN_MOVES_TO_GO = 12;
 int64_t Max(int64_t a, int64_t b) { return a > b ? a : b; }
 int64_t Min(int64_t a, int64_t b) { return a < b ? a : b; }
 
-}  // namespace
+// Planned share of the hard limit, in percent, when nothing is in doubt.
+constexpr int PVS_SHARE = 55;
+constexpr int STAGED_SHARE = 75;
 
-TimePlan PlanMove(int64_t turn, int64_t left, int stones) {
-  if (turn <= 0) return {0, 0};
+TimePlan Plan(int64_t turn, int64_t left, int stones, int share, bool stoppedIterationCounts) {
+  if (turn <= 0) return {0, 0, stoppedIterationCounts};
   // The settings are 32-bit; larger values mean the same as the largest.
   if (turn > INT32_MAX) turn = INT32_MAX;
   if (left > INT32_MAX) left = INT32_MAX;
   int64_t maximum = Max(turn - Max(MIN_MARGIN_MS, turn / 16), 0);
-  int64_t optimum = maximum * 55 / 100;
+  int64_t optimum = maximum * share / 100;
   if (left < UNLIMITED_MS) {
-    if (left <= 0) return {0, 0};
+    if (left <= 0) return {0, 0, stoppedIterationCounts};
     // A game lasts some 25 to 60 moves a side: plan for the rest of a long one.
     int movesToGo = 30 - stones / 4;
     if (movesToGo < MIN_MOVES_TO_GO) movesToGo = MIN_MOVES_TO_GO;
@@ -37,7 +39,15 @@ TimePlan PlanMove(int64_t turn, int64_t left, int stones) {
   }
   if (maximum < 0) maximum = 0;
   if (optimum > maximum) optimum = maximum;
-  return {optimum, maximum};
+  return {optimum, maximum, stoppedIterationCounts};
+}
+
+}  // namespace
+
+TimePlan PlanMove(int64_t turn, int64_t left, int stones) { return Plan(turn, left, stones, PVS_SHARE, false); }
+
+TimePlan PlanStagedMove(int64_t turn, int64_t left, int stones) {
+  return Plan(turn, left, stones, STAGED_SHARE, true);
 }
 
 bool StartAnotherIteration(const TimePlan& plan, const IterationState& s) {
@@ -48,7 +58,8 @@ bool StartAnotherIteration(const TimePlan& plan, const IterationState& s) {
   if (s.valueDrop > 100) scale *= 1.25;
   if (scale > 2.5) scale = 2.5;
   const double target = static_cast<double>(plan.optimum) * scale;
-  if (static_cast<double>(s.elapsed) >= target) return false;
+  if (static_cast<double>(s.elapsed) >= target || s.elapsed >= plan.maximum) return false;
+  if (plan.stoppedIterationCounts) return true;
   // An iteration that cannot reach its end by the hard limit is mostly
   // wasted; the next one takes some two to three times the last.
   return s.elapsed + s.lastDuration * 2 <= plan.maximum;

@@ -1,18 +1,25 @@
-// The time manager of the principal-variation search: how long a move may
-// take at most (the hard limit the searches stop at) and how long it should
-// take, from the turn time, the time left in the match and the game so far;
-// and whether another iteration is worth starting.
+// The time manager of the timed and the principal-variation searches: how
+// long a move may take at most (the hard limit the searches stop at) and how
+// long it should take, from the turn time, the time left in the match and the
+// game so far; and whether another iteration is worth starting.
 #pragma once
 #include <cstdint>
 
 struct TimePlan {
   int64_t optimum;  // ms the move should take when nothing is in doubt
   int64_t maximum;  // ms it may never exceed (the searches stop there)
+  // An iteration stopped at the maximum still gives its best move so far (the
+  // staged search), so one may start whenever the planned time allows; else
+  // it starts only when it can be expected to end by the maximum.
+  bool stoppedIterationCounts;
 };
 
 // turn: timeout_turn; left: time_left (the match time still ours); stones:
 // stones on the board. Values of 0 or less leave no time at all.
+// For the principal-variation search:
 TimePlan PlanMove(int64_t turn, int64_t left, int stones);
+// For the staged search under the time manager: a larger planned share.
+TimePlan PlanStagedMove(int64_t turn, int64_t left, int stones);
 
 // What the deepening knows when an iteration has ended.
 struct IterationState {

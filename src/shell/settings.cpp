@@ -61,7 +61,7 @@ void HandleInfo(const char* args) {
     int32_t v = ToInt32(value);
     if (key.member == &EngineSettings::hash_size && v <= 0) v = 1;
     if (key.member == &EngineSettings::thread_num) v = v < 1 ? 1 : (v > MAX_THREAD_NUM ? MAX_THREAD_NUM : v);
-    if (key.member == &EngineSettings::search_mode) v = v == 1 ? 1 : 0;
+    if (key.member == &EngineSettings::search_mode) v = v == 1 || v == 2 ? v : 0;
     (Settings.*key.member).store(v, std::memory_order_relaxed);
   }
   if (const char* value = MatchCommand("folder", args)) {

@@ -20,7 +20,8 @@ struct EngineSettings {
   std::atomic<int32_t> show_detail{0};
   std::atomic<int32_t> rule{0};  // the value as sent
   std::atomic<int32_t> thread_num{1};  // search threads, 1..64
-  // 1: the principal-variation search; any other value: the staged search.
+  // 0: the staged search; 1: the staged search under the time manager; 2: the
+  // principal-variation search. Other values are stored as 0.
   std::atomic<int32_t> search_mode{0};
   char folder[FOLDER_MAX_LENGTH + 1] = {0};  // main thread only
 };

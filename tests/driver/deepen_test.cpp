@@ -156,3 +156,100 @@ TEST(Deepen, ThinkingUntilStoppedIsCappedByThePlyBuffers) {
   EXPECT_EQ(Search.RootDepth, MAX_PLY - 4);
   FreshGame();
 }
+
+// ------------------------------------------------------------------------
+// The same node search under the time manager (search_mode 1).
+
+namespace {
+
+struct TimedThink {
+  Point move;
+  uint64_t nodes;
+  int depth;
+  int value;
+};
+
+TimedThink ThinkInMode(int mode, int rule, int maxNode) {
+  FreshGame(15);
+  Settings.search_mode.store(mode);
+  Settings.rule.store(rule);
+  NodeBoundedThink(maxNode);
+  AddMoves({{7, 7}, {7, 8}, {8, 7}, {6, 6}, {8, 8}, {9, 9}});
+  ThinkLines();
+  return {{GameRecord.move[6].x, GameRecord.move[6].y}, Search.NodeCounter, Search.RootDepth, LastResult};
+}
+
+}  // namespace
+
+TEST(DeepenTimed, UnderANodeLimitItsIterationsAreTheStagedSearchs) {
+  for (int rule : {0, 1})
+    for (int maxNode : {1, 60, 300}) {
+      SCOPED_TRACE(testing::Message() << "rule " << rule << " max_node " << maxNode);
+      const TimedThink staged = ThinkInMode(0, rule, maxNode);
+      const TimedThink timed = ThinkInMode(1, rule, maxNode);
+      EXPECT_EQ(timed.move.x, staged.move.x);
+      EXPECT_EQ(timed.move.y, staged.move.y);
+      EXPECT_EQ(timed.nodes, staged.nodes);
+      EXPECT_EQ(timed.depth, staged.depth);
+      EXPECT_EQ(timed.value, staged.value);
+    }
+  FreshGame();
+}
+
+TEST(DeepenTimed, TheSearchStopsAtThePlansHardLimit) {
+  struct Case {
+    int turn, left;
+    int budget;  // the hard limit: the turn less max(30, turn / 16), a fifth of the usable match time
+  };
+  const Case cases[] = {{1000, 1000000000, 938}, {30000, 1000000000, 28125}, {5000, 20000, 3600}, {0, 1000000000, 0}};
+  for (const Case& c : cases) {
+    FreshGame(15);
+    Settings.search_mode.store(1);
+    Settings.max_node.store(60);  // the nodes end the think, never the clock
+    Settings.timeout_turn.store(c.turn);
+    Settings.time_left.store(c.left);
+    QuietPosition();
+    const auto lines = ThinkLines();
+    EXPECT_EQ(TimeBudget, c.budget) << c.turn << " " << c.left;
+    ASSERT_EQ(GameRecord.count, 5);
+    EXPECT_EQ(lines.back(), std::to_string(GameRecord.move[4].x) + "," + std::to_string(GameRecord.move[4].y));
+  }
+  FreshGame();
+}
+
+TEST(DeepenTimed, LimitsOfTheIterations) {
+  // No time: the first iteration at most.
+  for (const char* key : {"timeout_turn", "time_left"}) {
+    FreshGame(15);
+    Settings.search_mode.store(1);
+    if (std::strcmp(key, "timeout_turn") == 0)
+      Settings.timeout_turn.store(0);
+    else
+      Settings.time_left.store(15);
+    QuietPosition();
+    ThinkLines();
+    EXPECT_LE(Search.RootDepth, 1) << key;
+    EXPECT_EQ(GameRecord.count, 5) << key;
+  }
+  // The depth limit.
+  for (int maxDepth : {1, 3}) {
+    FreshGame(15);
+    Settings.search_mode.store(1);
+    NodeBoundedThink(1000000);
+    Settings.max_depth.store(maxDepth);
+    QuietPosition();
+    ThinkLines();
+    EXPECT_GE(Search.RootDepth, 1);
+    EXPECT_LE(Search.RootDepth, maxDepth);
+  }
+  // A stop before the think still answers.
+  FreshGame(15);
+  Settings.search_mode.store(1);
+  QuietPosition();
+  StopFlag.store(1);
+  ThinkLines();
+  StopFlag.store(0);
+  EXPECT_LE(Search.RootDepth, 1);
+  EXPECT_EQ(GameRecord.count, 5);
+  FreshGame();
+}

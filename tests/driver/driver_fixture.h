@@ -30,6 +30,7 @@ inline void FreshGame(int n = 15) {
   Settings.rule.store(0);
   Settings.caution_factor.store(1);
   Settings.thread_num.store(1);
+  Settings.search_mode.store(0);
   StopFlag.store(0);
   BoardWidth = BoardHeight = n;
   BoardSize = n;

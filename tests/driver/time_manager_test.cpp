@@ -1,6 +1,6 @@
-// The time manager of the principal-variation search: the plan of a move
-// from the turn time and the time left, and the decision to start another
-// iteration.
+// The time manager: the plan of a move from the turn time and the time left
+// (for the principal-variation search and for the staged search), and the
+// decision to start another iteration.
 #include "driver/time_manager.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ TEST(TimeManager, PlanStaysWithinTheTurnAndTheTimeLeft) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "turn " << c.turn << " left " << c.left << " stones " << c.stones);
-    const TimePlan p = PlanMove(c.turn, c.left, c.stones);
+    for (const TimePlan& p : {PlanMove(c.turn, c.left, c.stones), PlanStagedMove(c.turn, c.left, c.stones)}) {
     EXPECT_GE(p.optimum, 0);
     EXPECT_LE(p.optimum, p.maximum);
     // Some time is always kept back for the answer to reach the manager.
@@ -39,15 +39,20 @@ TEST(TimeManager, PlanStaysWithinTheTurnAndTheTimeLeft) {
     }
     // The plan must fit the 32-bit time budget of the searches.
     EXPECT_LE(p.maximum, INT32_TOP);
+    }
+    // The staged search plans more of the same hard limit.
+    EXPECT_EQ(PlanStagedMove(c.turn, c.left, c.stones).maximum, PlanMove(c.turn, c.left, c.stones).maximum);
+    EXPECT_GE(PlanStagedMove(c.turn, c.left, c.stones).optimum, PlanMove(c.turn, c.left, c.stones).optimum);
   }
 }
 
 TEST(TimeManager, NoTimeGivesAnEmptyPlan) {
   const int64_t none[][2] = {{0, NO_CLOCK}, {-5, NO_CLOCK}, {30000, 0}, {30000, -1000}, {0, 0}};
   for (const auto& c : none) {
-    const TimePlan p = PlanMove(c[0], c[1], 20);
-    EXPECT_EQ(p.optimum, 0) << c[0] << " " << c[1];
-    EXPECT_EQ(p.maximum, 0) << c[0] << " " << c[1];
+    for (const TimePlan& p : {PlanMove(c[0], c[1], 20), PlanStagedMove(c[0], c[1], 20)}) {
+      EXPECT_EQ(p.optimum, 0) << c[0] << " " << c[1];
+      EXPECT_EQ(p.maximum, 0) << c[0] << " " << c[1];
+    }
   }
 }
 
@@ -68,7 +73,7 @@ TEST(TimeManager, UsableTimeIsSpent) {
 }
 
 TEST(TimeManager, AnotherIteration) {
-  const TimePlan plan{1000, 3000};
+  const TimePlan plan{1000, 3000, false};
   struct Case {
     const char* name;
     IterationState state;  // elapsed, lastDuration, bestChanges, valueDrop, rootMoves
@@ -103,7 +108,28 @@ TEST(TimeManager, AnotherIteration) {
   }
 
   // No time at all: only the first iteration runs.
-  EXPECT_FALSE(StartAnotherIteration(TimePlan{0, 0}, IterationState{0, 0, 0, 0, 20}));
+  EXPECT_FALSE(StartAnotherIteration(TimePlan{0, 0, false}, IterationState{0, 0, 0, 0, 20}));
+  EXPECT_FALSE(StartAnotherIteration(TimePlan{0, 0, true}, IterationState{0, 0, 0, 0, 20}));
+}
+
+TEST(TimeManager, AnotherIterationWhenAStoppedOneCounts) {
+  // The staged search keeps the best move of a stopped iteration: one starts
+  // whenever the planned time allows, however long the last one took.
+  const TimePlan plan{1000, 3000, true};
+  struct Case {
+    const char* name;
+    IterationState state;
+    bool start;
+  };
+  const Case cases[] = {
+      {"early, the last iteration long", {100, 3000, 0, 0, 20}, true},
+      {"just before the optimum, the last iteration long", {990, 2000, 0, 0, 20}, true},
+      {"optimum reached", {1000, 10, 0, 0, 20}, false},
+      {"just past the optimum, best move changed", {1100, 900, 2, 0, 20}, true},
+      {"one root move", {0, 0, 0, 0, 1}, false},
+      {"at the maximum, in every doubt", {3000, 10, 100, 100000, 20}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StartAnotherIteration(plan, c.state), c.start) << c.name;
 }
 
 }  // namespace

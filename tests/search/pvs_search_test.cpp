@@ -111,7 +111,7 @@ void RecordDiagram(const std::vector<std::string>& rows, int side) {
 // Settings of a think of the principal-variation search bounded by nodes
 // (units of 1024) and depth only; the clock never ends it.
 void PvsSettings(int rule, int maxNode, int maxDepth = 400, int threads = 1) {
-  Settings.search_mode.store(1);
+  Settings.search_mode.store(2);
   Settings.rule.store(rule);
   Settings.max_node.store(maxNode);
   Settings.max_depth.store(maxDepth);

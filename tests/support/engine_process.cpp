@@ -68,8 +68,8 @@ std::vector<std::string> CommandFrom(const char* variable, const char* builtPath
 
 std::vector<std::string> EngineCommand() { return CommandFrom("SORVEX_ENGINE_CMD", SORVEX_ENGINE_PATH); }
 
-std::vector<std::string> PvsEngineCommand() {
-  return CommandFrom("SORVEX_PVS_ENGINE_CMD", SORVEX_PVS_ENGINE_PATH);
+std::vector<std::string> NextEngineCommand() {
+  return CommandFrom("SORVEX_NEXT_ENGINE_CMD", SORVEX_NEXT_ENGINE_PATH);
 }
 
 bool IsMoveLine(const std::string& line) {

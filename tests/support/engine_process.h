@@ -7,8 +7,8 @@
 //     (for example "wine64 /path/pbrain-sorvex.exe"); the first word is looked
 //     up on PATH;
 //   - otherwise the engine built with the tests (SORVEX_ENGINE_PATH).
-// The principal-variation program is found the same way through
-// SORVEX_PVS_ENGINE_CMD and SORVEX_PVS_ENGINE_PATH (PvsEngineCommand()).
+// The second program, pbrain-sorvex-next, is found the same way through
+// SORVEX_NEXT_ENGINE_CMD and SORVEX_NEXT_ENGINE_PATH (NextEngineCommand()).
 // The engine's stderr goes to /dev/null.
 //
 // Time-outs: every time-out given to this harness, in milliseconds, is
@@ -39,8 +39,8 @@ inline const char* const ANY_MOVE = "<move>";
 int ScaledTimeout(int ms);
 // The command line that starts the engine (see above).
 std::vector<std::string> EngineCommand();
-// The command line that starts pbrain-sorvex-pvs (see above).
-std::vector<std::string> PvsEngineCommand();
+// The command line that starts pbrain-sorvex-next (see above).
+std::vector<std::string> NextEngineCommand();
 
 // True for a move line: optional minus, digits, comma, optional minus, digits.
 bool IsMoveLine(const std::string& line);

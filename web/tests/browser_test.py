@@ -243,10 +243,10 @@ class BoardPage(unittest.TestCase):
         self.assertEqual(self.driver.find_element(By.ID, "moves").get_attribute("value"),
                          " ".join("%d,%d" % m for m in moves))
 
-    def test_search_control_defaults_to_pvs_and_both_answer(self):
+    def test_search_control_defaults_to_the_timed_search_and_all_answer(self):
         self.open_page(time_ms="1000")
         search = Select(self.driver.find_element(By.ID, "search"))
-        self.assertEqual({o.get_attribute("value") for o in search.options}, {"0", "1"})
+        self.assertEqual({o.get_attribute("value") for o in search.options}, {"0", "1", "2"})
         self.assertEqual(search.first_selected_option.get_attribute("value"), "1")
         # Record the lines the page sends, to see the search each think asks for.
         self.js("""
@@ -254,7 +254,7 @@ class BoardPage(unittest.TestCase):
             sorvex.sent = [];
             w.postMessage = (line) => { sorvex.sent.push(String(line)); post(line); };
         """)
-        for mode in ("1", "0"):  # the default first, as loaded
+        for mode in ("1", "0", "2"):  # the default first, as loaded
             with self.subTest(search_mode=mode):
                 if mode != "1":
                     self.choose("search", mode)

@@ -1,8 +1,8 @@
-// The program pbrain-sorvex-pvs over the protocol: the same greeting and
+// The program pbrain-sorvex-next over the protocol: the same greeting and
 // replies as pbrain-sorvex, thinks within the turn time, the same move under
-// the same node limit, INFO search_mode switching between the two searches
-// (each program then answers exactly as the other), and sxstop and END
-// during a think that would run until stopped.
+// the same node limit, INFO search_mode switching between the searches (each
+// program then answers exactly as the other), and sxstop and END during a
+// think that would run until stopped.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -108,16 +108,16 @@ const std::vector<std::string> BOUNDED_GAME = {
     "START 15", "INFO max_node 60", "INFO max_depth 6", "BOARD", "7,7,1", "8,8,2", "6,8,1", "8,6,2", "done",
     "TURN 1,1"};
 
-TEST(PvsEngine, AboutIsTheStagedProgramsReply) {
-  const auto pvs = RunScript({"ABOUT"}, 10000, {false, true, PvsEngineCommand()});
+TEST(NextEngine, AboutIsTheStagedProgramsReply) {
+  const auto next = RunScript({"ABOUT"}, 10000, {false, true, NextEngineCommand()});
   const auto staged = RunScript({"ABOUT"}, 10000);
-  ASSERT_EQ(pvs.size(), 1u);
-  EXPECT_TRUE(StartsWith(pvs[0], "name=\"Sorvex\"")) << pvs[0];
-  EXPECT_EQ(pvs, staged);
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_TRUE(StartsWith(next[0], "name=\"Sorvex\"")) << next[0];
+  EXPECT_EQ(next, staged);
 }
 
-TEST(PvsEngine, ProtocolCommands) {
-  const ScriptOptions options{true, true, PvsEngineCommand()};
+TEST(NextEngine, ProtocolCommands) {
+  const ScriptOptions options{true, true, NextEngineCommand()};
   const struct {
     const char* name;
     std::vector<std::string> input, output;
@@ -136,10 +136,10 @@ TEST(PvsEngine, ProtocolCommands) {
   }
 }
 
-TEST(PvsEngine, BoardBlockThinksAndAnswersALegalMove) {
+TEST(NextEngine, BoardBlockThinksAndAnswersALegalMove) {
   const std::set<std::string> taken = {"7,7", "8,8", "6,8", "8,6", "7,9"};
   const auto out = DropAnalysis(Converse(
-      PvsEngineCommand(),
+      NextEngineCommand(),
       {"START 15", "INFO max_node 100", "BOARD", "7,7,1", "8,8,2", "6,8,1", "8,6,2", "7,9,1", "done"}));
   ASSERT_TRUE(MatchTranscript(out, {HI, "OK", ANY_MOVE}));
   EXPECT_FALSE(taken.count(out[2])) << out[2];
@@ -148,9 +148,9 @@ TEST(PvsEngine, BoardBlockThinksAndAnswersALegalMove) {
   EXPECT_TRUE(x >= 0 && x < 15 && y >= 0 && y < 15) << out[2];
 }
 
-TEST(PvsEngine, TurnAnswersWithinTheTurnTime) {
+TEST(NextEngine, TurnAnswersWithinTheTurnTime) {
   constexpr int TURN_MS = 500;
-  const auto out = Converse(PvsEngineCommand(), {"INFO timeout_turn " + std::to_string(TURN_MS), "START 15",
+  const auto out = Converse(NextEngineCommand(), {"INFO timeout_turn " + std::to_string(TURN_MS), "START 15",
                                                  "TURN 7,7"});
   const auto moves = Moves(out);
   ASSERT_EQ(moves.size(), 1u);
@@ -162,48 +162,55 @@ TEST(PvsEngine, TurnAnswersWithinTheTurnTime) {
   EXPECT_LE(ms, TURN_MS);
 }
 
-TEST(PvsEngine, SameNodeLimitSameReplies) {
-  const auto first = WithoutTimes(Converse(PvsEngineCommand(), BOUNDED_GAME));
-  const auto second = WithoutTimes(Converse(PvsEngineCommand(), BOUNDED_GAME));
+TEST(NextEngine, SameNodeLimitSameReplies) {
+  const auto first = WithoutTimes(Converse(NextEngineCommand(), BOUNDED_GAME));
+  const auto second = WithoutTimes(Converse(NextEngineCommand(), BOUNDED_GAME));
   EXPECT_EQ(Moves(first).size(), 2u);
   EXPECT_TRUE(MatchTranscript(second, first));
 }
 
-TEST(PvsEngine, SearchModeSwitchesBetweenTheSearches) {
+TEST(NextEngine, SearchModeSwitchesBetweenTheSearches) {
   const auto staged = WithoutTimes(Converse(EngineCommand(), BOUNDED_GAME));
-  const auto pvs = WithoutTimes(Converse(PvsEngineCommand(), BOUNDED_GAME));
+  const auto pvs = WithoutTimes(Converse(EngineCommand(), With({"INFO search_mode 2"}, BOUNDED_GAME)));
   ASSERT_EQ(Moves(staged).size(), 2u);
   ASSERT_EQ(Moves(pvs).size(), 2u);
-  // The two searches report differently on this game, so that the checks
-  // below tell which one ran.
+  // The two node searches report differently on this game, so that the
+  // checks below tell which one ran.
   ASSERT_NE(staged, pvs);
   const struct {
     const char* name;
     std::vector<std::string> command;
-    const char* mode;
+    std::vector<std::string> modes;
     const std::vector<std::string>& expected;
   } cases[] = {
-      {"pbrain-sorvex-pvs, search_mode 0", PvsEngineCommand(), "INFO search_mode 0", staged},
-      {"pbrain-sorvex-pvs, search_mode 7 counts as 0", PvsEngineCommand(), "INFO search_mode 7", staged},
-      {"pbrain-sorvex, search_mode 1", EngineCommand(), "INFO search_mode 1", pvs},
+      // Under a node limit the time manager has nothing to decide: the
+      // iterations, and so every reply, are the staged search's.
+      {"pbrain-sorvex-next, its default", NextEngineCommand(), {}, staged},
+      {"pbrain-sorvex, search_mode 1", EngineCommand(), {"INFO search_mode 1"}, staged},
+      {"pbrain-sorvex-next, search_mode 0", NextEngineCommand(), {"INFO search_mode 0"}, staged},
+      {"pbrain-sorvex-next, search_mode 7 counts as 0", NextEngineCommand(), {"INFO search_mode 7"}, staged},
+      {"pbrain-sorvex-next, search_mode 2", NextEngineCommand(), {"INFO search_mode 2"}, pvs},
+      {"pbrain-sorvex-next, search_mode 3 counts as 0", NextEngineCommand(), {"INFO search_mode 2", "INFO search_mode 3"},
+       staged},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(MatchTranscript(WithoutTimes(Converse(c.command, With({c.mode}, BOUNDED_GAME))), c.expected));
+    EXPECT_TRUE(MatchTranscript(WithoutTimes(Converse(c.command, With(c.modes, BOUNDED_GAME))), c.expected));
   }
   // Switched between two thinks of one game: the second is the other search's.
   const std::vector<std::string> firstThink(BOUNDED_GAME.begin(), BOUNDED_GAME.end() - 1);
-  const auto mixed = WithoutTimes(Converse(PvsEngineCommand(), With(firstThink, {"INFO search_mode 0", "TURN 1,1"})));
-  const auto pvsThenStaged = WithoutTimes(Converse(EngineCommand(), With(With({"INFO search_mode 1"}, firstThink),
+  const auto mixed = WithoutTimes(
+      Converse(NextEngineCommand(), With(With({"INFO search_mode 2"}, firstThink), {"INFO search_mode 1", "TURN 1,1"})));
+  const auto pvsThenStaged = WithoutTimes(Converse(EngineCommand(), With(With({"INFO search_mode 2"}, firstThink),
                                                                           {"INFO search_mode 0", "TURN 1,1"})));
   EXPECT_TRUE(MatchTranscript(mixed, pvsThenStaged));
 }
 
-TEST(PvsEngine, SxstopEndsAThinkUntilStopped) {
+TEST(NextEngine, SxstopEndsAThinkUntilStopped) {
   for (const char* threads : {"1", "2"}) {
     SCOPED_TRACE(std::string("thread_num ") + threads);
     EngineProcess engine;
-    ASSERT_TRUE(engine.Start(PvsEngineCommand()));
+    ASSERT_TRUE(engine.Start(NextEngineCommand()));
     engine.SendLine("START 15");
     engine.SendLine(std::string("INFO thread_num ") + threads);
     engine.SendLine("INFO max_node -1");
@@ -234,8 +241,8 @@ TEST(PvsEngine, SxstopEndsAThinkUntilStopped) {
   }
 }
 
-TEST(PvsEngine, EndDuringAThinkWritesTheMoveThenExits) {
-  const ScriptOptions options{true, true, PvsEngineCommand()};
+TEST(NextEngine, EndDuringAThinkWritesTheMoveThenExits) {
+  const ScriptOptions options{true, true, NextEngineCommand()};
   for (const char* threads : {"1", "2"}) {
     SCOPED_TRACE(std::string("thread_num ") + threads);
     const auto out = RunScript({std::string("INFO thread_num ") + threads, "START 15", "INFO max_node -1", "TURN 7,7",
