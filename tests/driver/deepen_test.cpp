@@ -160,41 +160,10 @@ TEST(Deepen, ThinkingUntilStoppedIsCappedByThePlyBuffers) {
 // ------------------------------------------------------------------------
 // The same node search under the time manager (search_mode 1).
 
-namespace {
-
-struct TimedThink {
-  Point move;
-  uint64_t nodes;
-  int depth;
-  int value;
-};
-
-TimedThink ThinkInMode(int mode, int rule, int maxNode) {
-  FreshGame(15);
-  Settings.search_mode.store(mode);
-  Settings.rule.store(rule);
-  NodeBoundedThink(maxNode);
-  AddMoves({{7, 7}, {7, 8}, {8, 7}, {6, 6}, {8, 8}, {9, 9}});
-  ThinkLines();
-  return {{GameRecord.move[6].x, GameRecord.move[6].y}, Search.NodeCounter, Search.RootDepth, LastResult};
-}
-
-}  // namespace
-
-TEST(DeepenTimed, UnderANodeLimitItsIterationsAreTheStagedSearchs) {
-  for (int rule : {0, 1})
-    for (int maxNode : {1, 60, 300}) {
-      SCOPED_TRACE(testing::Message() << "rule " << rule << " max_node " << maxNode);
-      const TimedThink staged = ThinkInMode(0, rule, maxNode);
-      const TimedThink timed = ThinkInMode(1, rule, maxNode);
-      EXPECT_EQ(timed.move.x, staged.move.x);
-      EXPECT_EQ(timed.move.y, staged.move.y);
-      EXPECT_EQ(timed.nodes, staged.nodes);
-      EXPECT_EQ(timed.depth, staged.depth);
-      EXPECT_EQ(timed.value, staged.value);
-    }
-  FreshGame();
-}
+// That under a node limit its iterations, node count and replies are the
+// staged search's is checked in fresh processes (bench's signatures and the
+// second program's protocol tests): every board rebuild of a process draws new
+// hash keys, so two thinks of one process can differ by a table collision.
 
 TEST(DeepenTimed, TheSearchStopsAtThePlansHardLimit) {
   struct Case {
