@@ -68,14 +68,21 @@ unset DISPLAY
 # Any server left on this private prefix by an earlier run is ours: end it.
 "$WINESERVER" -k >/dev/null 2>&1 || true
 "$WINESERVER" -w >/dev/null 2>&1 || true
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  note "creating the Wine prefix $WINEPREFIX"
+# A prefix is usable once its system DLLs are in place; a set-up that stopped
+# half-way (seen on a loaded machine: system.reg written, no kernel32.dll) is
+# wiped and made again, once.
+prefix_ready() { [ -f "$WINEPREFIX/system.reg" ] && [ -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ]; }
+for attempt in 1 2; do
+  prefix_ready && break
+  note "creating the Wine prefix $WINEPREFIX (attempt $attempt)"
+  rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
-  "$WINE" wineboot -i >/dev/null 2>&1 || true
+  "$WINE" wineboot -i >"$WIN_BUILD/wineboot.log" 2>&1 || true
   # wineboot returns while the prefix set-up still runs in the background;
   # the server ends once all of it has finished.
   "$WINESERVER" -w >/dev/null 2>&1 || true
-fi
+done
+prefix_ready || { tail -20 "$WIN_BUILD/wineboot.log" >&2; echo "error: the Wine prefix could not be set up" >&2; exit 1; }
 # A fresh persistent wineserver: every engine start then takes a fraction of
 # a second, and no engine start races a server that is shutting down.
 "$WINESERVER" -p >/dev/null 2>&1 || true
