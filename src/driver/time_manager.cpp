@@ -12,6 +12,8 @@ constexpr int64_t MIN_MARGIN_MS = 30;
 constexpr int64_t UNLIMITED_MS = 100000000;
 // The moves of its own a game is assumed to have left, at least.
 constexpr int MIN_MOVES_TO_GO = 12;
+// Against a match clock a move takes at most this many times its planned time.
+constexpr int64_t MAX_OVER_OPTIMUM = 3;
 
 int64_t Max(int64_t a, int64_t b) { return a > b ? a : b; }
 int64_t Min(int64_t a, int64_t b) { return a < b ? a : b; }
@@ -35,7 +37,10 @@ TimePlan Plan(int64_t turn, int64_t left, int stones, int share, bool stoppedIte
     const int64_t reserve = Min(left / 10, 3000);
     const int64_t usable = Max(left - reserve, 0);
     optimum = Min(optimum, usable / movesToGo);
-    maximum = Min(maximum, usable / 5);
+    // When the clock is what limits the move, one move may take a few times
+    // its share, not whatever the turn allows: an iteration started just
+    // before the planned time would otherwise run on to the turn's limit.
+    maximum = Min(Min(maximum, usable / 5), optimum * MAX_OVER_OPTIMUM);
   }
   if (maximum < 0) maximum = 0;
   if (optimum > maximum) optimum = maximum;

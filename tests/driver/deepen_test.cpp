@@ -168,9 +168,15 @@ TEST(Deepen, ThinkingUntilStoppedIsCappedByThePlyBuffers) {
 TEST(DeepenTimed, TheSearchStopsAtThePlansHardLimit) {
   struct Case {
     int turn, left;
-    int budget;  // the hard limit: the turn less max(30, turn / 16), a fifth of the usable match time
+    int budget;  // the hard limit
   };
-  const Case cases[] = {{1000, 1000000000, 938}, {30000, 1000000000, 28125}, {5000, 20000, 3600}, {0, 1000000000, 0}};
+  const Case cases[] = {
+      {1000, 1000000000, 938},    // no clock: the turn less max(30, turn / 16)
+      {30000, 1000000000, 28125},
+      {5000, 20000, 1860},        // the clock: three times the planned 18000 / 29 ms
+      {5000, 200000, 4688},       // a clock that does not bind
+      {0, 1000000000, 0},
+  };
   for (const Case& c : cases) {
     FreshGame(15);
     Settings.search_mode.store(1);

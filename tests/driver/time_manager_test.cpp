@@ -40,6 +40,10 @@ TEST(TimeManager, PlanStaysWithinTheTurnAndTheTimeLeft) {
     // The plan must fit the 32-bit time budget of the searches.
     EXPECT_LE(p.maximum, INT32_TOP);
     }
+    // Against a clock, a move takes at most three times its planned time.
+    if (c.left < NO_CLOCK / 10) {
+      EXPECT_LE(PlanMove(c.turn, c.left, c.stones).maximum, 3 * PlanMove(c.turn, c.left, c.stones).optimum);
+    }
     // The staged search plans more of the same hard limit.
     EXPECT_EQ(PlanStagedMove(c.turn, c.left, c.stones).maximum, PlanMove(c.turn, c.left, c.stones).maximum);
     EXPECT_GE(PlanStagedMove(c.turn, c.left, c.stones).optimum, PlanMove(c.turn, c.left, c.stones).optimum);
