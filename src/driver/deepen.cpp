@@ -7,7 +7,6 @@
 
 #include "board/pattern_board.h"
 #include "driver/report.h"
-#include "driver/time_manager.h"
 #include "driver/think.h"
 #include "eval/threat_lists.h"
 #include "search/control.h"
@@ -62,6 +61,12 @@ bool NodeLimitBars() {
   return 4 * static_cast<int64_t>(TotalNodes() / 1024) >= maxNode;
 }
 
+bool TimeBarsIteration(const TimePlan& plan, const IterationRecord& record, int d) {
+  if (SearchStopRequested() || GameRecord.count + d > BoardSize * BoardSize) return true;
+  if (Limits.maxNode == -1) return false;  // thinking until stopped
+  return !StartAnotherIteration(plan, record.State(NowMs() - SearchStart));
+}
+
 void PickRootWin(int side) {
   MoveEntry* list = Eval.PlyMoveList[0];
   if (KeepEmptyPoints(list, ListFivePoints(list, side)) > 0 ||
@@ -71,37 +76,19 @@ void PickRootWin(int side) {
 
 namespace {
 
-// How the timed deepening judges its iterations: the plan, and what the last
-// iterations said.
+// The timed deepening's plan and what it has learnt of its iterations.
 struct IterationClock {
   TimePlan plan;
+  IterationRecord record;
   int64_t iterationStart = 0;
-  int64_t lastDuration = 0;
-  int bestChanges = 0;
-  int valueDrop = 0;
-  int last = 0;
-  bool haveLast = false;
-
-  // The tests before iteration d under the time manager.
-  bool Barred(int d) const {
-    if (NodeLimitBars()) return true;
-    if (d > Get(Settings.max_depth) || d > MAX_ITERATION_DEPTH) return true;
-    if (d == 1) return false;
-    if (SearchStopRequested() || GameRecord.count + d > BoardSize * BoardSize) return true;
-    if (Limits.maxNode == -1) return false;  // thinking until stopped
-    const IterationState s{NowMs() - SearchStart, lastDuration, bestChanges, valueDrop, 2};
-    return !StartAnotherIteration(plan, s);
-  }
-
-  void Completed(int d, int v, Point previous) {
-    const bool changed = previous.x != BestMove.x || previous.y != BestMove.y;
-    bestChanges = bestChanges / 2 + (changed && d > 1 ? 2 : 0);
-    valueDrop = haveLast && v < last ? last - v : 0;
-    last = v;
-    haveLast = true;
-    lastDuration = NowMs() - iterationStart;
-  }
 };
+
+// The tests before iteration d under the time manager.
+bool TimedIterationBarred(const IterationClock& clock, int d) {
+  if (NodeLimitBars()) return true;
+  if (d > Get(Settings.max_depth) || d > MAX_ITERATION_DEPTH) return true;
+  return d > 1 && TimeBarsIteration(clock.plan, clock.record, d);
+}
 
 // Depth 1, 2, 3, ... of the staged search. Without a clock the iterations
 // stop as the staged search always has; with one, the time manager decides
@@ -112,7 +99,7 @@ void Deepen(int side, int value, IterationClock* clock) {
   if (clock != nullptr) TimeBudget = static_cast<int32_t>(clock->plan.maximum);
   for (int d = 1;; d++) {
     Search.RootDepth = d;
-    if (clock == nullptr ? IterationBarred(d) : clock->Barred(d)) break;
+    if (clock == nullptr ? IterationBarred(d) : TimedIterationBarred(*clock, d)) break;
     // The helpers join from the second iteration on, so that the first one,
     // and the tests before it, see this thread's nodes alone.
     AnnounceIteration(d);
@@ -130,7 +117,10 @@ void Deepen(int side, int value, IterationClock* clock) {
     }
     Accept(v, &value, previous);
     WriteIterationLine(d, v, false);
-    if (clock != nullptr) clock->Completed(d, v, previous);
+    if (clock != nullptr) {
+      const bool changed = previous.x != BestMove.x || previous.y != BestMove.y;
+      clock->record.Completed(v, changed && d > 1, NowMs() - clock->iterationStart);
+    }
     if (IsDecisive(v) || (Search.OnlyMoveFlag && d >= 5)) {
       Search.RootDepth = d + 1;
       break;

@@ -48,23 +48,12 @@ void DeepenSearchPvs(int side, int value) {
   const int maxDepth = Get(Settings.max_depth) < PVS_MAX_PLY - 8 ? Get(Settings.max_depth) : PVS_MAX_PLY - 8;
 
   int accepted = 0;  // depth of the accepted result
-  int last = 0;
-  bool haveLast = false;
-  int bestChanges = 0;
-  int valueDrop = 0;
-  int64_t lastDuration = 0;
-  int rootMoves = 2;
+  IterationRecord record;
   bool immediateWin = false;
   for (int d = 1; d <= maxDepth; d++) {
     // A node limit of 0 or below (but -1) answers with the one-move look-ahead.
     if (NodeLimitBars()) break;
-    if (d > 1) {
-      if (SearchStopRequested()) break;
-      const bool thinkUntilStopped = Limits.maxNode == -1;
-      const IterationState s{NowMs() - SearchStart, lastDuration, bestChanges, valueDrop, rootMoves};
-      if (!thinkUntilStopped && !StartAnotherIteration(plan, s)) break;
-      if (GameRecord.count + d > BoardSize * BoardSize) break;
-    }
+    if (d > 1 && TimeBarsIteration(plan, record, d)) break;
     AnnounceIteration(d);
     if (d == 2) StartHelpers(side, SEARCH_MODE_PVS);
     const int64_t iterationStart = NowMs();
@@ -72,7 +61,8 @@ void DeepenSearchPvs(int side, int value) {
 
     int delta = ASPIRATION_WINDOW;
     int alpha = -ROOT_WINDOW, beta = ROOT_WINDOW;
-    if (d >= ASPIRATION_DEPTH && haveLast && !IsDecisive(last)) {
+    const int last = record.last;
+    if (d >= ASPIRATION_DEPTH && record.haveLast && !IsDecisive(last)) {
       alpha = last - delta;
       beta = last + delta;
     }
@@ -92,7 +82,7 @@ void DeepenSearchPvs(int side, int value) {
         break;
       }
     }
-    rootMoves = r.rootMoves;
+    record.rootMoves = r.rootMoves;
     if (r.value >= PvsWinAt(0) && r.complete) {  // a five or a playable open four now
       immediateWin = true;
       value = r.value;
@@ -112,15 +102,12 @@ void DeepenSearchPvs(int side, int value) {
       break;
     }
     if (!Playable(BestMove)) BestMove = previous;
-    bestChanges = bestChanges / 2 + ((previous.x != BestMove.x || previous.y != BestMove.y) && d > 1 ? 2 : 0);
-    valueDrop = haveLast && r.value < last ? last - r.value : 0;
-    last = r.value;
-    haveLast = true;
+    const bool changed = previous.x != BestMove.x || previous.y != BestMove.y;
     value = r.value;
     accepted = d;
     std::memcpy(RootLine, Search.PvTable[0], sizeof RootLine);
     WriteIterationLine(d, r.value, false);
-    lastDuration = NowMs() - iterationStart;
+    record.Completed(r.value, changed && d > 1, NowMs() - iterationStart);
     if (r.value >= MATE_BOUND) break;  // a proven win: nothing better to find
   }
   StopHelpers();

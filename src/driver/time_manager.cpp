@@ -69,3 +69,11 @@ bool StartAnotherIteration(const TimePlan& plan, const IterationState& s) {
   // wasted; the next one takes some two to three times the last.
   return s.elapsed + s.lastDuration * 2 <= plan.maximum;
 }
+
+void IterationRecord::Completed(int value, bool bestChanged, int64_t duration) {
+  bestChanges = bestChanges / 2 + (bestChanged ? 2 : 0);
+  valueDrop = haveLast && value < last ? last - value : 0;
+  last = value;
+  haveLast = true;
+  lastDuration = duration;
+}

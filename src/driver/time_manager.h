@@ -32,3 +32,18 @@ struct IterationState {
 
 // True when another iteration should start.
 bool StartAnotherIteration(const TimePlan& plan, const IterationState& s);
+
+// What a deepening under the time manager keeps of its completed iterations.
+struct IterationRecord {
+  int64_t lastDuration = 0;
+  int bestChanges = 0;
+  int valueDrop = 0;
+  int rootMoves = 2;  // unknown until a search says: taken as a choice
+  int last = 0;       // value of the last completed iteration
+  bool haveLast = false;
+
+  // After an iteration: its value, whether it changed the best move, and how
+  // long it took.
+  void Completed(int value, bool bestChanged, int64_t duration);
+  IterationState State(int64_t elapsed) const { return {elapsed, lastDuration, bestChanges, valueDrop, rootMoves}; }
+};

@@ -137,3 +137,28 @@ TEST(TimeManager, AnotherIterationWhenAStoppedOneCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TimeManager, IterationRecordKeepsChangesDropsAndTheLastDuration) {
+  IterationRecord r;
+  EXPECT_EQ(r.State(7).rootMoves, 2);
+  r.Completed(100, false, 5);
+  EXPECT_EQ(r.valueDrop, 0) << "nothing to fall from";
+  r.Completed(40, true, 12);  // the value fell by 60, the best move changed
+  EXPECT_EQ(r.valueDrop, 60);
+  EXPECT_EQ(r.bestChanges, 2);
+  r.Completed(90, true, 30);  // it rose: no drop; changes add up, decayed
+  EXPECT_EQ(r.valueDrop, 0);
+  EXPECT_EQ(r.bestChanges, 3);
+  r.Completed(90, false, 70);
+  EXPECT_EQ(r.bestChanges, 1);
+  const IterationState s = r.State(400);
+  EXPECT_EQ(s.elapsed, 400);
+  EXPECT_EQ(s.lastDuration, 70);
+  EXPECT_EQ(s.bestChanges, 1);
+  EXPECT_EQ(s.valueDrop, 0);
+  EXPECT_EQ(r.last, 90);
+}
+
+}  // namespace
