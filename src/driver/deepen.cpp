@@ -74,11 +74,6 @@ void PickRootWin(int side) {
     BestMove = {list[0].x, list[0].y};
 }
 
-bool HelperIterationReplaces(int helperDepth, int acceptedDepth, bool acceptedWasCut, int acceptedValue) {
-  if (acceptedValue >= MATE_BOUND) return false;
-  return helperDepth > acceptedDepth || (helperDepth == acceptedDepth && acceptedWasCut);
-}
-
 namespace {
 
 // The timed deepening's plan and what it has learnt of its iterations.
@@ -87,22 +82,6 @@ struct IterationClock {
   IterationRecord record;
   int64_t iterationStart = 0;
 };
-
-// Under the time manager the driving thread's last iteration is often cut
-// short, while a helper one depth ahead may have completed it. A helper's
-// iteration deeper than the accepted one (or as deep, when the accepted one
-// was cut short) replaces it: its move, value, depth and line. A win the
-// driving thread proved is kept, and so is the depth limit.
-void TakeDeeperHelperIteration(int* value, bool acceptedWasCut) {
-  HelperIteration helper;
-  if (!DeepestHelperIteration(&helper)) return;
-  if (!HelperIterationReplaces(helper.depth, Search.RootDepth, acceptedWasCut, *value)) return;
-  if (helper.depth > Get(Settings.max_depth) || !Playable(helper.move)) return;
-  BestMove = helper.move;
-  *value = helper.value;
-  Search.RootDepth = helper.depth;
-  std::memcpy(RootLine, helper.line, sizeof RootLine);
-}
 
 // The tests before iteration d under the time manager.
 bool TimedIterationBarred(const IterationClock& clock, int d) {
@@ -118,18 +97,13 @@ void Deepen(int side, int value, IterationClock* clock) {
   HandSearchLimits();
   SetSearchThreads(Get(Settings.thread_num));
   if (clock != nullptr) TimeBudget = static_cast<int32_t>(clock->plan.maximum);
-  bool acceptedWasCut = false;
-  bool helpersStarted = false;
   for (int d = 1;; d++) {
     Search.RootDepth = d;
     if (clock == nullptr ? IterationBarred(d) : TimedIterationBarred(*clock, d)) break;
     // The helpers join from the second iteration on, so that the first one,
     // and the tests before it, see this thread's nodes alone.
     AnnounceIteration(d);
-    if (d == 2) {
-      StartHelpers(side);
-      helpersStarted = true;
-    }
+    if (d == 2) StartHelpers(side);
     Search.OnlyMoveFlag = 0;
     const Point previous = BestMove;
     if (clock != nullptr) clock->iterationStart = NowMs();
@@ -137,7 +111,6 @@ void Deepen(int side, int value, IterationClock* clock) {
     if (Search.AbortFlag) {
       if (v == 0) break;  // nothing usable: the iteration is discarded
       Accept(v, &value, previous);
-      acceptedWasCut = true;
       WriteIterationLine(d, v, true);
       Search.RootDepth = d + 1;
       break;
@@ -155,7 +128,6 @@ void Deepen(int side, int value, IterationClock* clock) {
   }
   StopHelpers();
   Search.RootDepth -= 1;
-  if (clock != nullptr && helpersStarted) TakeDeeperHelperIteration(&value, acceptedWasCut);
   LastResult = value;
   SearchStart = NowMs() - SearchStart;
   if (static_cast<int64_t>(value) - Search.RootDepth >= WIN_SCORE) PickRootWin(side);

@@ -7,14 +7,8 @@
 // Starts no iteration once a quarter of the budget is spent.
 void DeepenSearch(int side, int value);
 // The same node search; the time manager plans the move and decides whether
-// another iteration starts. With helpers, the deepest iteration a helper
-// completed is played when it goes deeper than the accepted one.
+// another iteration starts.
 void DeepenSearchTimed(int side, int value);
-
-// Does a helper's completed iteration of helperDepth replace the accepted one
-// of acceptedDepth (cut short or not, of acceptedValue)? Only when deeper, or
-// as deep as one cut short, and never over a proven win.
-bool HelperIterationReplaces(int helperDepth, int acceptedDepth, bool acceptedWasCut, int acceptedValue);
 
 // The node limit (max_node, units of 1024 nodes of every thread) starts no
 // iteration once a quarter of it is spent.

@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -45,7 +44,6 @@ struct Pool {
   std::atomic<int> published{0};  // helpers whose counts HelperNodes adds up
   std::atomic<int> mainDepth{0};  // the iteration the driving thread is in
   std::atomic<uint64_t> nodes[MAX_SEARCH_THREADS] = {};
-  HelperIteration deepest;        // under lock
 };
 
 Pool& ThePool() {
@@ -54,20 +52,6 @@ Pool& ThePool() {
 }
 
 thread_local int HelperIndex = 0;
-
-// Records a completed iteration of this helper when no helper has completed
-// one as deep. A root without a playable move leaves nothing.
-void KeepIfDeepest(Pool& pool, int depth, int value) {
-  const Point m = BestMove;
-  if (!onBoard(m.x, m.y) || Board.cells[m.x][m.y] != EMPTY) return;
-  std::lock_guard<std::mutex> lock(pool.lock);
-  HelperIteration& best = pool.deepest;
-  if (depth <= best.depth) return;
-  best.depth = depth;
-  best.value = value;
-  best.move = m;
-  std::memcpy(best.line, Search.PvTable[0], sizeof best.line);
-}
 
 // Helpers never search below the driving thread's iteration, and the odd
 // ones one depth beyond it, so that its next iteration finds their entries.
@@ -84,8 +68,7 @@ void HelperDeepen(Pool& pool, int index, int side, SearchMode mode) {
     } else {
       Search.RootDepth = d;
       Search.OnlyMoveFlag = 0;
-      const int v = SearchNode(d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
-      if (!Search.AbortFlag) KeepIfDeepest(pool, d, v);
+      SearchNode(d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
     }
     if (Search.AbortFlag) return;
   }
@@ -144,7 +127,6 @@ void StartHelpers(int side, SearchMode mode) {
   Pool& pool = ThePool();
   {
     std::lock_guard<std::mutex> lock(pool.lock);
-    pool.deepest.depth = 0;
     if (pool.threads <= 1) return;
     pool.root = Board;
     pool.side = side;
@@ -189,12 +171,4 @@ bool HelperMustStop() {
   Pool& pool = ThePool();
   pool.nodes[HelperIndex].store(Search.NodeCounter, std::memory_order_relaxed);
   return pool.stop.load(std::memory_order_relaxed);
-}
-
-bool DeepestHelperIteration(HelperIteration* out) {
-  Pool& pool = ThePool();
-  std::lock_guard<std::mutex> lock(pool.lock);
-  if (pool.deepest.depth == 0) return false;
-  *out = pool.deepest;
-  return true;
 }

@@ -37,18 +37,6 @@ void StartHelpers(int side, SearchMode mode = SEARCH_MODE_STAGED);
 // node, threat-node, interior-node and move counts to this thread's.
 void StopHelpers();
 
-// The deepest iteration of the staged search a helper completed during the
-// last search: its depth, its root's value, move and line.
-struct HelperIteration {
-  int depth = 0;  // 0: no helper completed one
-  int value = 0;
-  Point move = NO_POINT;
-  MoveEntry line[MAX_PLY] = {};
-};
-// Copies that iteration into *out; false when no helper completed one. Not
-// while helpers run.
-bool DeepestHelperIteration(HelperIteration* out);
-
 // The driving thread starts the iteration of this depth.
 void AnnounceIteration(int depth);
 

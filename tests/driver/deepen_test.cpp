@@ -206,20 +206,17 @@ TEST(DeepenTimed, LimitsOfTheIterations) {
     EXPECT_LE(Search.RootDepth, 1) << key;
     EXPECT_EQ(GameRecord.count, 5) << key;
   }
-  // The depth limit, also with helpers that search beyond it.
-  for (int threads : {1, 3})
-    for (int maxDepth : {1, 3}) {
-      FreshGame(15);
-      Settings.search_mode.store(1);
-      Settings.thread_num.store(threads);
-      NodeBoundedThink(1000000);
-      Settings.max_depth.store(maxDepth);
-      QuietPosition();
-      ThinkLines();
-      EXPECT_GE(Search.RootDepth, 1) << threads;
-      EXPECT_LE(Search.RootDepth, maxDepth) << threads;
-      EXPECT_EQ(GameRecord.count, 5);
-    }
+  // The depth limit.
+  for (int maxDepth : {1, 3}) {
+    FreshGame(15);
+    Settings.search_mode.store(1);
+    NodeBoundedThink(1000000);
+    Settings.max_depth.store(maxDepth);
+    QuietPosition();
+    ThinkLines();
+    EXPECT_GE(Search.RootDepth, 1);
+    EXPECT_LE(Search.RootDepth, maxDepth);
+  }
   // A stop before the think still answers.
   FreshGame(15);
   Settings.search_mode.store(1);
@@ -230,24 +227,4 @@ TEST(DeepenTimed, LimitsOfTheIterations) {
   EXPECT_LE(Search.RootDepth, 1);
   EXPECT_EQ(GameRecord.count, 5);
   FreshGame();
-}
-
-TEST(DeepenTimed, AHelpersDeeperIterationReplacesTheAcceptedOne) {
-  struct Case {
-    int helperDepth, acceptedDepth;
-    bool cut;
-    int value;
-    bool replaces;
-  };
-  const Case cases[] = {
-      {9, 8, false, 40, true},          // deeper
-      {8, 8, true, 40, true},           // as deep as one cut short
-      {8, 8, false, 40, false},         // as deep as a completed one
-      {7, 8, true, 40, false},          // shallower
-      {9, 8, false, -MATE_BOUND, true}, // a loss seen may be escaped deeper
-      {9, 8, false, MATE_BOUND, false}, // a proven win stays
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(HelperIterationReplaces(c.helperDepth, c.acceptedDepth, c.cut, c.value), c.replaces)
-        << c.helperDepth << " " << c.acceptedDepth << " " << c.cut << " " << c.value;
 }

@@ -94,33 +94,6 @@ TEST(Parallel, HelpersLeaveTheBoardAndAddTheirNodes) {
   }
 }
 
-TEST(Parallel, TheDeepestIterationOfTheHelpersIsKept) {
-  SetSettledPosition(15, RULE_FREESTYLE, QUIET_OPENING);
-  Settings.max_node.store(60);
-  HandSearchLimits();
-  SetSearchThreads(4);
-  StartHelpers(WHITE);
-  for (int d = 1; d < 60 && !Search.AbortFlag; d++) {
-    Search.RootDepth = d;
-    SearchNode(d, -ROOT_WINDOW, ROOT_WINDOW, WHITE, 0);
-  }
-  StopHelpers();
-  HelperIteration helper;
-  ASSERT_TRUE(DeepestHelperIteration(&helper));
-  EXPECT_GE(helper.depth, 1);
-  EXPECT_TRUE(onBoard(helper.move.x, helper.move.y) && Board.cells[helper.move.x][helper.move.y] == EMPTY);
-  // The line starts with the move.
-  EXPECT_GE(helper.line[0].score, 1);
-  EXPECT_EQ(helper.line[1].x, helper.move.x);
-  EXPECT_EQ(helper.line[1].y, helper.move.y);
-  // A search on one thread has no helper iteration, not even the last one's.
-  SetSearchThreads(1);
-  StartHelpers(WHITE);
-  StopHelpers();
-  EXPECT_FALSE(DeepestHelperIteration(&helper));
-  Settings.max_node.store(2000000000);
-}
-
 TEST(Parallel, OneThreadAfterSeveralSearchesAsBefore) {
   // Helpers that are idle change nothing: the single-thread deepening gives
   // the same move and node count before and after a parallel one.
