@@ -7,10 +7,10 @@
 //   max_node in units of 1024 nodes of all threads (default 1000), threads
 //   1..64 (default 1); a depth above 0 searches every position to that depth
 //   with no node limit instead; search_mode as INFO search_mode: 0 the
-//   staged search (the default), 1 the same under the time manager (under a
-//   node limit its iterations are the staged search's, and so is its count),
-//   2 the principal-variation search. The node counts are signatures:
-//   bench/expected-nodes (modes 0 and 1) and bench/expected-nodes-pvs (mode 2).
+//   staged search (the default), 1 the timed search (the staged node search
+//   with static cuts, under the time manager), 2 the principal-variation
+//   search. The node counts are signatures: bench/expected-nodes (mode 0),
+//   bench/expected-nodes-timed (mode 1) and bench/expected-nodes-pvs (mode 2).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs bench once per search mode and requires each node count to be its
-# signature: bench/expected-nodes for the staged search, alone (mode 0) and
-# under the time manager (mode 1: a node limit gives it the same iterations),
+# signature: bench/expected-nodes for the staged search (mode 0),
+# bench/expected-nodes-timed for the timed search (mode 1) and
 # bench/expected-nodes-pvs for the principal-variation search (mode 2).
 # Usage: bench/check-signatures.sh BENCH [RUNNER...]
 #   RUNNER: a command that runs BENCH (for example wine); none by default.
@@ -11,7 +11,11 @@ BENCH="$1"
 shift
 status=0
 for mode in 0 1 2; do
-  if [ "$mode" = 2 ]; then file="$HERE/expected-nodes-pvs"; else file="$HERE/expected-nodes"; fi
+  case "$mode" in
+    0) file="$HERE/expected-nodes" ;;
+    1) file="$HERE/expected-nodes-timed" ;;
+    *) file="$HERE/expected-nodes-pvs" ;;
+  esac
   expected="$(tr -d '[:space:]' <"$file")"
   out="$("$@" "$BENCH" 1000 1 0 "$mode" | tr -d '\r')"
   total="$(echo "$out" | sed -n 's/^total nodes: //p')"

@@ -162,7 +162,8 @@ function updateEngine() {
 function startThink(purpose) {
   const timeMs = Number($('time').value);
   send('INFO show_detail 1');
-  // INFO search_mode: 0 the staged search, 1 the same under the time manager,
+  // INFO search_mode: 0 the staged search, 1 the timed search (the same node
+  // search with static cuts, under the time manager),
   // 2 the principal-variation search.
   send('INFO search_mode ' + searchMode());
   send('INFO time_left 1000000000');

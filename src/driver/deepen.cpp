@@ -103,11 +103,12 @@ void Deepen(int side, int value, IterationClock* clock) {
     // The helpers join from the second iteration on, so that the first one,
     // and the tests before it, see this thread's nodes alone.
     AnnounceIteration(d);
-    if (d == 2) StartHelpers(side);
+    if (d == 2) StartHelpers(side, clock == nullptr ? SEARCH_MODE_STAGED : SEARCH_MODE_CUTS);
     Search.OnlyMoveFlag = 0;
     const Point previous = BestMove;
     if (clock != nullptr) clock->iterationStart = NowMs();
-    const int v = SearchNode(d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
+    const int v = clock == nullptr ? SearchNode(d, -ROOT_WINDOW, ROOT_WINDOW, side, 0)
+                                   : SearchNodeWithCuts(d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
     if (Search.AbortFlag) {
       if (v == 0) break;  // nothing usable: the iteration is discarded
       Accept(v, &value, previous);

@@ -33,6 +33,7 @@ struct NodeState {
   int eval;               // cached static evaluation, NO_VALUE until needed
   double cautionMultiplier;
   bool cautionReady;
+  bool cuts;  // the node search with static cuts (its shallower searches too)
 };
 
 enum GenResult : int {

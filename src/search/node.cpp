@@ -1,6 +1,7 @@
 // The main alpha-beta search: node entry (limits, decisive positions, table
 // probe, threat search, leaves), the move loop with extensions, edge
-// penalties, principal-variation search, late-move pruning, and the node result.
+// penalties, principal-variation search, late-move pruning, and the node result;
+// in two forms, without and with the timed search's static cuts.
 #include <algorithm>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 #include "search/move_gen.h"
 #include "search/root_report.h"
 #include "search/search.h"
+#include "search/static_cuts.h"
 #include "search/trans_table.h"
 #include "threat/threat_search.h"
 
@@ -194,7 +196,11 @@ int AbortedRoot(const NodeState& node) {
 
 enum LoopResult { LOOP_NEXT, LOOP_STOP, LOOP_RETURN };
 
+template <bool Cuts>
+int SearchNodeOf(int depth, int alpha, int beta, int side, int credit);
+
 // Searches the accepted entries of the node's current list.
+template <bool Cuts>
 LoopResult SearchList(NodeState& node, int* result) {
   const int side = node.side;
   const int opp = Opponent(side);
@@ -217,11 +223,11 @@ LoopResult SearchList(NodeState& node, int* result) {
     const int alpha = node.alpha, beta = node.beta;
     int value;
     if (node.searched == 0 || node.nullWindow) {
-      value = b - SearchNode(depth - 1, b - beta, b - alpha, opp, node.credit + e);
+      value = b - SearchNodeOf<Cuts>(depth - 1, b - beta, b - alpha, opp, node.credit + e);
     } else {
-      value = b - SearchNode(depth - 1, b - alpha - 1, b - alpha, opp, node.credit + e);
+      value = b - SearchNodeOf<Cuts>(depth - 1, b - alpha - 1, b - alpha, opp, node.credit + e);
       if (value > alpha && value < beta && !Search.AbortFlag)
-        value = b - SearchNode(depth - 1, b - beta, b - alpha, opp, node.credit + e);
+        value = b - SearchNodeOf<Cuts>(depth - 1, b - beta, b - alpha, opp, node.credit + e);
     }
     unmakeMove(x, y, side);
     if (node.root && RootReportsOn()) ReportMoveDone(x, y);
@@ -308,7 +314,12 @@ void ClearSearchState() {
   std::memset(Search.SlotCounter, 0, sizeof Search.SlotCounter);
 }
 
-int SearchNode(int depth, int alpha, int beta, int side, int credit) {
+namespace {
+
+// The node search; with Cuts, shallow null-window nodes may end on their
+// static evaluation.
+template <bool Cuts>
+int SearchNodeOf(int depth, int alpha, int beta, int side, int credit) {
   const int p = Search.RootDepth - depth;
   if (p < 0 || p >= MAX_PLY) return 0;  // not a node of this iteration
   Search.PvTable[p][0].score = 0;
@@ -348,7 +359,14 @@ int SearchNode(int depth, int alpha, int beta, int side, int credit) {
         return v;
       }
     }
-    if (depth + 2 * (credit / 4) <= 0) {
+    const bool leaf = depth + 2 * (credit / 4) <= 0;
+    if constexpr (Cuts) {
+      if (!root && !leaf) {
+        const int v = StaticCut(depth, tableDepth, alpha, beta, side);
+        if (v != NO_VALUE) return v;
+      }
+    }
+    if (leaf) {
       const int v = Evaluate(depth, side);
       TransStore(tableDepth, v, BOUND_EXACT, side, NO_POINT, NO_POINT, NO_POINT);
       return v;
@@ -384,16 +402,27 @@ int SearchNode(int depth, int alpha, int beta, int side, int credit) {
   node.eval = NO_VALUE;
   node.cautionMultiplier = 1.0;
   node.cautionReady = false;
+  node.cuts = Cuts;
 
   for (;;) {
     int value = 0;
     const GenResult gen = GenerateMoves(node, &value);
     if (gen == GEN_RETURN) return value;
     if (gen == GEN_END) break;
-    const LoopResult loop = SearchList(node, &value);
+    const LoopResult loop = SearchList<Cuts>(node, &value);
     if (loop == LOOP_RETURN) return value;
     if (loop == LOOP_STOP) break;
     node.phase++;
   }
   return EndOfNode(node);
+}
+
+}  // namespace
+
+int SearchNode(int depth, int alpha, int beta, int side, int credit) {
+  return SearchNodeOf<false>(depth, alpha, beta, side, credit);
+}
+
+int SearchNodeWithCuts(int depth, int alpha, int beta, int side, int credit) {
+  return SearchNodeOf<true>(depth, alpha, beta, side, credit);
 }

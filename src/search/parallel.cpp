@@ -68,7 +68,10 @@ void HelperDeepen(Pool& pool, int index, int side, SearchMode mode) {
     } else {
       Search.RootDepth = d;
       Search.OnlyMoveFlag = 0;
-      SearchNode(d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
+      if (mode == SEARCH_MODE_CUTS)
+        SearchNodeWithCuts(d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
+      else
+        SearchNode(d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
     }
     if (Search.AbortFlag) return;
   }

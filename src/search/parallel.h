@@ -26,9 +26,9 @@ inline int SearchThreadsFor(int requested) {
 void SetSearchThreads(int count);
 int SearchThreads();
 
-// Which search the helpers run: the staged search or the
-// principal-variation search.
-enum SearchMode : int { SEARCH_MODE_STAGED = 0, SEARCH_MODE_PVS = 1 };
+// Which search the helpers run: the staged search, the same with the timed
+// search's static cuts, or the principal-variation search.
+enum SearchMode : int { SEARCH_MODE_STAGED = 0, SEARCH_MODE_PVS = 1, SEARCH_MODE_CUTS = 2 };
 
 // Starts the helpers on this thread's board with side to move; nothing
 // happens with one search thread.

@@ -14,6 +14,9 @@ constexpr int ROOT_WINDOW = 100000000;
 constexpr int MAX_ITERATION_DEPTH = MAX_PLY - 4;
 
 int SearchNode(int depth, int alpha, int beta, int side, int credit);
+// The same search with the timed search's cuts by the static evaluation at
+// shallow null-window nodes.
+int SearchNodeWithCuts(int depth, int alpha, int beta, int side, int credit);
 // Row p of the PvTable becomes the move (x, y) followed by row p + 1.
 void ExtendVariation(int p, int x, int y);
 // Zeroes the stamps and slot counters (at every board rebuild).

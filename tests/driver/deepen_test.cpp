@@ -158,12 +158,13 @@ TEST(Deepen, ThinkingUntilStoppedIsCappedByThePlyBuffers) {
 }
 
 // ------------------------------------------------------------------------
-// The same node search under the time manager (search_mode 1).
+// The timed search (search_mode 1): the node search with static cuts,
+// under the time manager.
 
-// That under a node limit its iterations, node count and replies are the
-// staged search's is checked in fresh processes (bench's signatures and the
-// second program's protocol tests): every board rebuild of a process draws new
-// hash keys, so two thinks of one process can differ by a table collision.
+// Its node count and replies under a node limit are checked in fresh
+// processes (bench's signatures and the second program's protocol tests):
+// every board rebuild of a process draws new hash keys, so two thinks of one
+// process can differ by a table collision.
 
 TEST(DeepenTimed, TheSearchStopsAtThePlansHardLimit) {
   struct Case {

@@ -171,22 +171,24 @@ TEST(NextEngine, SameNodeLimitSameReplies) {
 
 TEST(NextEngine, SearchModeSwitchesBetweenTheSearches) {
   const auto staged = WithoutTimes(Converse(EngineCommand(), BOUNDED_GAME));
+  const auto timed = WithoutTimes(Converse(EngineCommand(), With({"INFO search_mode 1"}, BOUNDED_GAME)));
   const auto pvs = WithoutTimes(Converse(EngineCommand(), With({"INFO search_mode 2"}, BOUNDED_GAME)));
   ASSERT_EQ(Moves(staged).size(), 2u);
+  ASSERT_EQ(Moves(timed).size(), 2u);
   ASSERT_EQ(Moves(pvs).size(), 2u);
-  // The two node searches report differently on this game, so that the
-  // checks below tell which one ran.
+  // The three searches report differently on this game, so that the checks
+  // below tell which one ran.
+  ASSERT_NE(staged, timed);
   ASSERT_NE(staged, pvs);
+  ASSERT_NE(timed, pvs);
   const struct {
     const char* name;
     std::vector<std::string> command;
     std::vector<std::string> modes;
     const std::vector<std::string>& expected;
   } cases[] = {
-      // Under a node limit the time manager has nothing to decide: the
-      // iterations, and so every reply, are the staged search's.
-      {"pbrain-sorvex-next, its default", NextEngineCommand(), {}, staged},
-      {"pbrain-sorvex, search_mode 1", EngineCommand(), {"INFO search_mode 1"}, staged},
+      {"pbrain-sorvex-next, its default", NextEngineCommand(), {}, timed},
+      {"pbrain-sorvex-next, search_mode 1", NextEngineCommand(), {"INFO search_mode 1"}, timed},
       {"pbrain-sorvex-next, search_mode 0", NextEngineCommand(), {"INFO search_mode 0"}, staged},
       {"pbrain-sorvex-next, search_mode 7 counts as 0", NextEngineCommand(), {"INFO search_mode 7"}, staged},
       {"pbrain-sorvex-next, search_mode 2", NextEngineCommand(), {"INFO search_mode 2"}, pvs},
@@ -201,9 +203,9 @@ TEST(NextEngine, SearchModeSwitchesBetweenTheSearches) {
   const std::vector<std::string> firstThink(BOUNDED_GAME.begin(), BOUNDED_GAME.end() - 1);
   const auto mixed = WithoutTimes(
       Converse(NextEngineCommand(), With(With({"INFO search_mode 2"}, firstThink), {"INFO search_mode 1", "TURN 1,1"})));
-  const auto pvsThenStaged = WithoutTimes(Converse(EngineCommand(), With(With({"INFO search_mode 2"}, firstThink),
-                                                                          {"INFO search_mode 0", "TURN 1,1"})));
-  EXPECT_TRUE(MatchTranscript(mixed, pvsThenStaged));
+  const auto pvsThenTimed = WithoutTimes(Converse(EngineCommand(), With(With({"INFO search_mode 2"}, firstThink),
+                                                                         {"INFO search_mode 1", "TURN 1,1"})));
+  EXPECT_TRUE(MatchTranscript(mixed, pvsThenTimed));
 }
 
 TEST(NextEngine, SxstopEndsAThinkUntilStopped) {

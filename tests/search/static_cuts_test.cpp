@@ -1,0 +1,80 @@
+// The timed search's cuts by the static evaluation: the rule at a node, and
+// the node search with them still winning, defending and leaving the board
+// as it found it.
+#include "search/static_cuts.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+#include "eval/evaluate.h"
+#include "search/positions.h"
+#include "search/test_position.h"
+
+namespace {
+
+using namespace search_test;
+
+constexpr int ALL_RULES[] = {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU};
+
+// One root iteration of the node search with cuts.
+int SearchRootWithCuts(int depth, int side) {
+  HandSearchLimits();
+  Search.RootDepth = depth;
+  Search.AbortFlag = 0;
+  Search.OnlyMoveFlag = 0;
+  BestMove = NO_POINT;
+  return SearchNodeWithCuts(depth, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
+}
+
+TEST(StaticCuts, TheRuleAtANode) {
+  SetSettledPosition(15, RULE_FREESTYLE, QUIET_OPENING);
+  Search.RootDepth = 5;
+  const int e = Evaluate(3, WHITE);
+  struct Case {
+    int tableDepth, alpha, beta;
+    bool cut;
+  };
+  const Case cases[] = {
+      {2, e - 121, e - 120, true},    // 2 x 60 above beta: fails high on the evaluation
+      {2, e - 120, e - 119, false},   // one short of the margin
+      {2, e + 120, e + 121, false},   // far below alpha: searched all the same
+      {0, e - 61, e - 60, true},      // a table depth below 1 counts as 1
+      {6, e - 361, e - 360, true},
+      {7, e - 10001, e - 10000, false},  // too deep to cut
+      {2, e - 1000, e - 500, false},     // not a null window
+  };
+  for (const Case& c : cases) {
+    const int v = StaticCut(3, c.tableDepth, c.alpha, c.beta, WHITE);
+    EXPECT_EQ(v, c.cut ? e : NO_VALUE) << c.tableDepth << " " << c.alpha - e << " " << c.beta - e;
+  }
+}
+
+TEST(StaticCuts, TheSearchWithCutsStillWinsAndDefends) {
+  for (int rule : {RULE_FREESTYLE, RULE_STANDARD})
+    for (int depth : {1, 3, 5}) {
+      SetPosition(15, rule, FOUR_THEN_DOUBLE_FOUR);
+      EXPECT_GE(SearchRootWithCuts(depth, BLACK), MATE_BOUND) << rule << " depth " << depth;
+    }
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    std::set<std::pair<int, int>> defences;
+  };
+  const Case cases[] = {
+      {"straight three", WHITE_OPEN_THREE, {{7, 4}, {7, 8}}},
+      {"split three", WHITE_SPLIT_THREE, {{7, 5}, {7, 3}, {7, 8}}},
+  };
+  for (int rule : ALL_RULES)
+    for (const Case& c : cases) {
+      SetSettledPosition(15, rule, c.rows);
+      const PatternBoard before = Board;
+      const int v = SearchRootWithCuts(6, BLACK);
+      EXPECT_GT(v, -MATE_BOUND) << c.name;
+      EXPECT_TRUE(c.defences.count({BestMove.x, BestMove.y})) << c.name << " " << BestMove.x << "," << BestMove.y;
+      EXPECT_TRUE(SameBoard(before, Board)) << c.name;
+    }
+}
+
+}  // namespace
