@@ -107,8 +107,7 @@ void Deepen(int side, int value, IterationClock* clock) {
     Search.OnlyMoveFlag = 0;
     const Point previous = BestMove;
     if (clock != nullptr) clock->iterationStart = NowMs();
-    const int v = clock == nullptr ? SearchNode(d, -ROOT_WINDOW, ROOT_WINDOW, side, 0)
-                                   : SearchNodeWithCuts(d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
+    const int v = SearchNodeCutsIf(clock != nullptr, d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
     if (Search.AbortFlag) {
       if (v == 0) break;  // nothing usable: the iteration is discarded
       Accept(v, &value, previous);

@@ -102,9 +102,7 @@ int TableMovePhase(NodeState& node, int* value) {
   if (node.tableDepth < threshold) return 0;
   const int r = node.nullWindow ? node.tableDepth / 4 : 1;
   if (node.slot + r + 2 > MAX_PLY - 4) return 0;  // no room in the per-ply buffers
-  const int shallower = node.depth - r - 2;
-  const int v = node.cuts ? SearchNodeWithCuts(shallower, node.alpha, node.beta, node.side, node.credit)
-                          : SearchNode(shallower, node.alpha, node.beta, node.side, node.credit);
+  const int v = SearchNodeCutsIf(node.cuts, node.depth - r - 2, node.alpha, node.beta, node.side, node.credit);
   if (Search.AbortFlag) {
     *value = 0;
     return -1;

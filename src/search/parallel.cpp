@@ -68,10 +68,7 @@ void HelperDeepen(Pool& pool, int index, int side, SearchMode mode) {
     } else {
       Search.RootDepth = d;
       Search.OnlyMoveFlag = 0;
-      if (mode == SEARCH_MODE_CUTS)
-        SearchNodeWithCuts(d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
-      else
-        SearchNode(d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
+      SearchNodeCutsIf(mode == SEARCH_MODE_CUTS, d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
     }
     if (Search.AbortFlag) return;
   }

@@ -17,6 +17,10 @@ int SearchNode(int depth, int alpha, int beta, int side, int credit);
 // The same search with the timed search's cuts by the static evaluation at
 // shallow null-window nodes.
 int SearchNodeWithCuts(int depth, int alpha, int beta, int side, int credit);
+// One of the two, by `cuts`.
+inline int SearchNodeCutsIf(bool cuts, int depth, int alpha, int beta, int side, int credit) {
+  return cuts ? SearchNodeWithCuts(depth, alpha, beta, side, credit) : SearchNode(depth, alpha, beta, side, credit);
+}
 // Row p of the PvTable becomes the move (x, y) followed by row p + 1.
 void ExtendVariation(int p, int x, int y);
 // Zeroes the stamps and slot counters (at every board rebuild).

@@ -1,7 +1,9 @@
 // Positions shared by the search tests, drawn row by row (row r is x = r,
 // column c is y = c; 'X' Black, 'O' White).
 #pragma once
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace search_test {
@@ -69,6 +71,17 @@ inline const std::vector<std::string> WHITE_SPLIT_THREE = {
     "...............", "...............", "...............", "...............",
     "...............", "......X........", "........X......", "....O.OO.......",
     "....X..........", "...............",
+};
+
+// White's open threes and the points where Black may defend each.
+struct OpenThreeDefence {
+  const char* name;
+  std::vector<std::string> rows;
+  std::set<std::pair<int, int>> defences;
+};
+inline const OpenThreeDefence OPEN_THREE_DEFENCES[] = {
+    {"straight three", WHITE_OPEN_THREE, {{7, 4}, {7, 8}}},
+    {"split three", WHITE_SPLIT_THREE, {{7, 5}, {7, 3}, {7, 8}}},
 };
 
 // A quiet opening of five stones, White to move.

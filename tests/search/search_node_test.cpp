@@ -110,17 +110,8 @@ TEST(SearchNode, WinByContinuousFours) {
 }
 
 TEST(SearchNode, DefenceAgainstAnOpenThree) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> rows;
-    std::set<std::pair<int, int>> defences;
-  };
-  const Case cases[] = {
-      {"straight three", WHITE_OPEN_THREE, {{7, 4}, {7, 8}}},
-      {"split three", WHITE_SPLIT_THREE, {{7, 5}, {7, 3}, {7, 8}}},
-  };
   for (int rule : ALL_RULES)
-    for (const Case& c : cases) {
+    for (const OpenThreeDefence& c : OPEN_THREE_DEFENCES) {
       SetPosition(15, rule, c.rows);
       const int v = SearchRoot(4, BLACK);
       EXPECT_GT(v, -MATE_BOUND) << c.name;

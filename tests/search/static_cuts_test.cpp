@@ -18,16 +18,6 @@ using namespace search_test;
 
 constexpr int ALL_RULES[] = {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU};
 
-// One root iteration of the node search with cuts.
-int SearchRootWithCuts(int depth, int side) {
-  HandSearchLimits();
-  Search.RootDepth = depth;
-  Search.AbortFlag = 0;
-  Search.OnlyMoveFlag = 0;
-  BestMove = NO_POINT;
-  return SearchNodeWithCuts(depth, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
-}
-
 TEST(StaticCuts, TheRuleAtANode) {
   SetSettledPosition(15, RULE_FREESTYLE, QUIET_OPENING);
   Search.RootDepth = 5;
@@ -55,22 +45,13 @@ TEST(StaticCuts, TheSearchWithCutsStillWinsAndDefends) {
   for (int rule : {RULE_FREESTYLE, RULE_STANDARD})
     for (int depth : {1, 3, 5}) {
       SetPosition(15, rule, FOUR_THEN_DOUBLE_FOUR);
-      EXPECT_GE(SearchRootWithCuts(depth, BLACK), MATE_BOUND) << rule << " depth " << depth;
+      EXPECT_GE(SearchRoot(depth, BLACK, true), MATE_BOUND) << rule << " depth " << depth;
     }
-  struct Case {
-    const char* name;
-    std::vector<std::string> rows;
-    std::set<std::pair<int, int>> defences;
-  };
-  const Case cases[] = {
-      {"straight three", WHITE_OPEN_THREE, {{7, 4}, {7, 8}}},
-      {"split three", WHITE_SPLIT_THREE, {{7, 5}, {7, 3}, {7, 8}}},
-  };
   for (int rule : ALL_RULES)
-    for (const Case& c : cases) {
+    for (const OpenThreeDefence& c : OPEN_THREE_DEFENCES) {
       SetSettledPosition(15, rule, c.rows);
       const PatternBoard before = Board;
-      const int v = SearchRootWithCuts(6, BLACK);
+      const int v = SearchRoot(6, BLACK, true);
       EXPECT_GT(v, -MATE_BOUND) << c.name;
       EXPECT_TRUE(c.defences.count({BestMove.x, BestMove.y})) << c.name << " " << BestMove.x << "," << BestMove.y;
       EXPECT_TRUE(SameBoard(before, Board)) << c.name;

@@ -74,14 +74,15 @@ inline void SetSettledPosition(int n, int rule, const std::vector<std::string>& 
   Settle();
 }
 
-// A root search of one iteration as the deepening runs it.
-inline int SearchRoot(int depth, int side) {
+// A root search of one iteration as the deepening runs it (with the timed
+// search's static cuts when `cuts`).
+inline int SearchRoot(int depth, int side, bool cuts = false) {
   HandSearchLimits();
   Search.RootDepth = depth;
   Search.AbortFlag = 0;
   Search.OnlyMoveFlag = 0;
   BestMove = NO_POINT;
-  return SearchNode(depth, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
+  return SearchNodeCutsIf(cuts, depth, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
 }
 
 // Makes and takes back a stone on every empty point, so that no line keeps
