@@ -18,8 +18,6 @@ using namespace search_test;
 
 namespace {
 
-constexpr int ALL_RULES[] = {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU};
-
 struct Outcome {
   Point move;
   uint64_t nodes;

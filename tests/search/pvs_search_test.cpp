@@ -26,8 +26,6 @@ namespace {
 using namespace search_test;
 using PointSet = std::set<std::pair<int, int>>;
 
-constexpr int ALL_RULES[] = {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU};
-
 // Black's (7,7) makes two open threes, row 7 and column 7: the winning point
 // in freestyle, forbidden under Renju.
 const std::vector<std::string> BLACK_DOUBLE_THREE_POINT = {

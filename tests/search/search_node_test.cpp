@@ -16,8 +16,6 @@ namespace {
 
 using namespace search_test;
 
-constexpr int ALL_RULES[] = {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU};
-
 bool TakenAtRoot(int x, int y) { return Search.VisitStamp[0][x][y] == Search.SlotCounter[0]; }
 
 // Every point the root took lies in the allowed set.

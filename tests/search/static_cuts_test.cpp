@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-#include <utility>
-
 #include "eval/evaluate.h"
 #include "search/positions.h"
 #include "search/test_position.h"
@@ -15,8 +12,6 @@
 namespace {
 
 using namespace search_test;
-
-constexpr int ALL_RULES[] = {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU};
 
 TEST(StaticCuts, TheRuleAtANode) {
   SetSettledPosition(15, RULE_FREESTYLE, QUIET_OPENING);

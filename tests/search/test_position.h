@@ -25,6 +25,9 @@
 
 namespace search_test {
 
+// The three rules, for tests that run under each.
+constexpr int ALL_RULES[] = {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU};
+
 // Builds the board of size n for a rule with empty tables and settings at
 // the values a think would use with no time or node limit.
 inline void FreshBoard(int n, int rule) {
