@@ -12,6 +12,7 @@
 #include "search/control.h"
 #include "search/parallel.h"
 #include "search/search.h"
+#include "search/three_search.h"
 #include "shell/game_record.h"
 #include "shell/settings.h"
 
@@ -51,6 +52,18 @@ void Accept(int v, int* value, Point previous) {
   *value = v;
   std::memcpy(RootLine, Search.PvTable[0], sizeof RootLine);
   if (!Playable(BestMove)) BestMove = previous;
+}
+
+// The timed search looks once, after its first iteration, for a win by
+// threats of three that its iterations may take long to reach, and plays it.
+bool PlayRootThreeWin(int side, int* value) {
+  const ThreeSearchResult t = ThreeSearch(Search.RootDepth, side, THREE_SEARCH_ATTACKS, ROOT_THREE_BUDGET);
+  if (Search.AbortFlag || t.value <= 0 || !Playable(t.move) || IsBlocked(t.move.x, t.move.y)) return false;
+  BestMove = t.move;
+  *value = t.value + Search.RootDepth - PLY_BUDGET;
+  RootLine[0].score = 1;
+  RootLine[1] = {0, static_cast<int16_t>(t.move.x), static_cast<int16_t>(t.move.y)};
+  return true;
 }
 
 }  // namespace
@@ -120,6 +133,10 @@ void Deepen(int side, int value, IterationClock* clock) {
     if (clock != nullptr) {
       const bool changed = previous.x != BestMove.x || previous.y != BestMove.y;
       clock->record.Completed(v, changed && d > 1, NowMs() - clock->iterationStart);
+    }
+    if (clock != nullptr && d == 1 && !IsDecisive(v) && PlayRootThreeWin(side, &value)) {
+      Search.RootDepth = d + 1;
+      break;
     }
     if (IsDecisive(v) || (Search.OnlyMoveFlag && d >= 5)) {
       Search.RootDepth = d + 1;

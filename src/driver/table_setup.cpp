@@ -15,6 +15,7 @@
 #include "search/pvs_state.h"
 #include "search/search.h"
 #include "search/table_memory.h"
+#include "search/three_search.h"
 #include "search/trans_table.h"
 #include "threat/threat_table.h"
 
@@ -48,7 +49,7 @@ uint64_t PerSearchThreadBytes() {
   // Its stack, its board and the board's undo log, and its state in both
   // searches and the evaluation (the per-ply buffers, stamps and move lists).
   return SEARCH_STACK_BYTES + sizeof(PatternBoard) + undoLogBytes() + sizeof(SearchThreadState) +
-         sizeof(PvsThreadState) + sizeof(EvalThreadState);
+         sizeof(PvsThreadState) + sizeof(EvalThreadState) + ThreeSearchThreadBytes();
 }
 
 uint64_t EngineMemoryBytes(int threads) {

@@ -229,3 +229,31 @@ TEST(DeepenTimed, LimitsOfTheIterations) {
   EXPECT_EQ(GameRecord.count, 5);
   FreshGame();
 }
+
+TEST(DeepenTimed, PlaysAWinByThreatsOfThreeThatTheFoursAloneMiss) {
+  // White to move wins by threats of three (some nine moves of its own).
+  const std::initializer_list<Point> game = {
+      {7, 7},  {6, 6}, {9, 6}, {6, 8},  {5, 9},  {6, 7}, {6, 9},  {7, 9}, {7, 8},  {5, 10},
+      {6, 5},  {8, 10}, {9, 11}, {8, 7}, {6, 10}, {4, 8}, {4, 6},  {7, 5}, {8, 4},  {6, 11},
+      {4, 9},  {3, 9}, {5, 7}, {7, 11}, {6, 12}, {4, 11}, {5, 11}, {3, 10}, {5, 12}};
+  for (int mode : {0, 1}) {
+    FreshGame(15);
+    Settings.search_mode.store(mode);
+    NodeBoundedThink(2000);
+    Settings.max_depth.store(1);
+    AddMoves(game);
+    const auto lines = ThinkLines();
+    ASSERT_EQ(GameRecord.count, 30) << mode;
+    EXPECT_EQ(Search.RootDepth, 1) << mode;
+    if (mode == 0) {
+      // One iteration of the staged search sees no win.
+      EXPECT_LT(LastResult, MATE_BOUND);
+      continue;
+    }
+    // The timed search proves it after that iteration and plays its first move.
+    EXPECT_GE(LastResult, MATE_BOUND);
+    const RecordEntry& own = GameRecord.move[29];
+    EXPECT_EQ(lines.back(), std::to_string(own.x) + "," + std::to_string(own.y));
+  }
+  FreshGame();
+}

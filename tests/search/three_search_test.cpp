@@ -1,0 +1,95 @@
+// Wins by threats of three and four: found where the fours alone find none,
+// bounded by the threats and the budget allowed, the root move that loses to
+// such a win told from one that holds, and the board left as it was found.
+#include "search/three_search.h"
+
+#include <gtest/gtest.h>
+
+#include "search/positions.h"
+#include "search/test_position.h"
+
+namespace {
+
+using namespace search_test;
+
+// White to move wins by threats of three (some nine moves of its own); it has
+// no win by fours alone. From a game.
+const std::vector<std::string> WHITE_WINS_BY_THREES = {
+    "...............", "...............", "...............", ".........OO....", "......X.OX.O...",
+    ".......X.XOXX..", ".....XOOOXXOX..", ".....O.XXO.O...", "....X..O..O....", "......X....X...",
+};
+
+// White to move. Without Black's forbidden points, the point (8,7) loses to
+// Black's threats of three and (5,8) holds. From a freestyle game, where
+// (8,7) was played and lost.
+const std::vector<std::string> WHITE_TO_CHOOSE = {
+    "...............", "...............", "...............", "...............",
+    "...............", "...............", "........O.O....", ".......XOXX....",
+    "........OOX....", "........XOX....", ".........XO....", "..........X....",
+};
+
+TEST(ThreeSearch, FindsTheWinThatFoursAloneMiss) {
+  for (int rule : {RULE_FREESTYLE, RULE_STANDARD}) {
+    SetSettledPosition(15, rule, WHITE_WINS_BY_THREES);
+    const PatternBoard before = Board;
+    EXPECT_LE(ThreatSearch(0, WHITE, 0, 0), 0) << rule;
+    ClearThreeSearchTable();
+    const ThreeSearchResult r = ThreeSearch(0, WHITE, 8, 200000);
+    ASSERT_GT(r.value, 0) << rule;
+    EXPECT_LT(WIN_SCORE + PLY_BUDGET - r.value, 40) << rule;  // the win's length in plies
+    ASSERT_TRUE(onBoard(r.move.x, r.move.y)) << rule;
+    EXPECT_EQ(Board.cells[r.move.x][r.move.y], EMPTY) << rule;
+    // The first move is a threat: it makes a four or an open three.
+    const PointInfo& info = Board.pointInfo[r.move.x][r.move.y];
+    EXPECT_GE(info.ShapeWeightSum[WHITE - 1], 34) << rule;
+    EXPECT_TRUE(SameBoard(before, Board)) << rule;
+    // The stored proof answers the same question at once.
+    const uint64_t nodes = Search.NodeCounter;
+    EXPECT_EQ(ThreeSearch(0, WHITE, 8, 200000).value, r.value) << rule;
+    EXPECT_LT(Search.NodeCounter - nodes, 10u) << rule;
+  }
+}
+
+TEST(ThreeSearch, ProvesNothingBeyondItsThreatsOrBudget) {
+  SetSettledPosition(15, RULE_FREESTYLE, WHITE_WINS_BY_THREES);
+  const PatternBoard before = Board;
+  struct Case {
+    int attacks;
+    int64_t budget;
+  };
+  for (const Case c : {Case{0, 200000}, Case{2, 200000}, Case{8, 50}}) {
+    ClearThreeSearchTable();
+    const uint64_t nodes = Search.NodeCounter;
+    const ThreeSearchResult r = ThreeSearch(0, WHITE, c.attacks, c.budget);
+    EXPECT_EQ(r.value, 0) << c.attacks << " " << c.budget;
+    EXPECT_EQ(r.move.x, -1);
+    // The budget counts every position, those of the searches of fours too,
+    // up to the last one that found it spent.
+    if (c.budget < 1000) {
+      EXPECT_LT(Search.NodeCounter - nodes, 1000u);
+    }
+    EXPECT_TRUE(SameBoard(before, Board));
+  }
+  // White, with two stones against three, has no such win in a quiet opening.
+  SetSettledPosition(15, RULE_FREESTYLE, QUIET_OPENING);
+  ClearThreeSearchTable();
+  EXPECT_EQ(ThreeSearch(0, WHITE, 8, 200000).value, 0);
+}
+
+TEST(ThreeSearch, TellsTheRootMoveThatLosesFromOneThatHolds) {
+  for (int rule : {RULE_FREESTYLE, RULE_STANDARD}) {
+    SetSettledPosition(15, rule, WHITE_TO_CHOOSE);
+    const PatternBoard before = Board;
+    ClearThreeSearchTable();
+    Search.RootDepth = 4;
+    EXPECT_GT(ThreeThreatReply(3, 8, 7, WHITE), 0) << rule;
+    EXPECT_EQ(ThreeThreatReply(3, 5, 8, WHITE), 0) << rule;
+    EXPECT_TRUE(SameBoard(before, Board)) << rule;
+    // Tried once with this budget, a move that holds is not searched again.
+    const uint64_t nodes = Search.NodeCounter;
+    EXPECT_EQ(ThreeThreatReply(3, 5, 8, WHITE), 0) << rule;
+    EXPECT_EQ(Search.NodeCounter, nodes) << rule;
+  }
+}
+
+}  // namespace
