@@ -134,9 +134,12 @@ void Deepen(int side, int value, IterationClock* clock) {
       const bool changed = previous.x != BestMove.x || previous.y != BestMove.y;
       clock->record.Completed(v, changed && d > 1, NowMs() - clock->iterationStart);
     }
-    if (clock != nullptr && d == 1 && !IsDecisive(v) && PlayRootThreeWin(side, &value)) {
-      Search.RootDepth = d + 1;
-      break;
+    if (clock != nullptr && d == 1 && !IsDecisive(v)) {
+      // A look stopped by a limit ends the think as a stopped iteration would.
+      if (PlayRootThreeWin(side, &value) || Search.AbortFlag) {
+        Search.RootDepth = d + 1;
+        break;
+      }
     }
     if (IsDecisive(v) || (Search.OnlyMoveFlag && d >= 5)) {
       Search.RootDepth = d + 1;
