@@ -57,7 +57,7 @@ void Accept(int v, int* value, Point previous) {
 // The timed search looks once, after its first iteration, for a win by
 // threats of three that its iterations may take long to reach, and plays it.
 bool PlayRootThreeWin(int side, int* value) {
-  const ThreeSearchResult t = ThreeSearch(Search.RootDepth, side, THREE_SEARCH_ATTACKS, ROOT_THREE_BUDGET);
+  const ThreeSearchResult t = ThreeSearch(Search.RootDepth, side, ROOT_THREE_ATTACKS, ROOT_THREE_BUDGET);
   if (Search.AbortFlag || t.value <= 0 || !Playable(t.move) || IsBlocked(t.move.x, t.move.y)) return false;
   BestMove = t.move;
   *value = t.value + Search.RootDepth - PLY_BUDGET;

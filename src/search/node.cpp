@@ -15,7 +15,6 @@
 #include "search/root_report.h"
 #include "search/search.h"
 #include "search/static_cuts.h"
-#include "search/three_search.h"
 #include "search/trans_table.h"
 #include "threat/threat_search.h"
 
@@ -231,15 +230,6 @@ LoopResult SearchList(NodeState& node, int* result) {
         value = b - SearchNodeOf<Cuts>(depth - 1, b - beta, b - alpha, opp, node.credit + e);
     }
     unmakeMove(x, y, side);
-    if constexpr (Cuts) {
-      // A root move about to become the best is tested against the
-      // opponent's wins by threats of three, which the search of this
-      // depth may not reach.
-      if (node.root && value > node.alpha && !Decisive(value) && !Search.AbortFlag) {
-        const int w = ThreeThreatReply(depth - 1, x, y, side);
-        if (w > 0) value = b - (w + (depth - 1) - PLY_BUDGET);
-      }
-    }
     if (node.root && RootReportsOn()) ReportMoveDone(x, y);
     if (Search.AbortFlag) {
       *result = node.root ? AbortedRoot(node) : 0;

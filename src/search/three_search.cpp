@@ -255,23 +255,3 @@ void ClearThreeSearchTable() {
   std::memset(Table, 0, sizeof Table);
   TableFilledIn = TableEpoch;
 }
-
-int ThreeThreatAt(int depth, int side, int64_t budget) {
-  if (budget <= 0) return 0;
-  if (TableFilledIn != TableEpoch) ClearThreeSearchTable();
-  // A marker slot records that this position was tried with this budget.
-  const uint64_t tried = KeyOf(side, true) ^ 0x5851f42d4c957f2dull;
-  ThreeEntry* e = SlotOf(tried);
-  const int16_t mark = static_cast<int16_t>(budget >> 10 < 32767 ? budget >> 10 : 32767);
-  if (e->key == tried && e->dist == 0 && e->attacks >= mark) return 0;
-  const int v = ThreeSearch(depth, side, THREE_SEARCH_ATTACKS, budget).value;
-  if (v <= 0 && !Search.AbortFlag) *e = {tried, 0, mark, -1, -1};
-  return Search.AbortFlag ? 0 : v;
-}
-
-int ThreeThreatReply(int depth, int x, int y, int side) {
-  makeMove(x, y, side);
-  const int v = ThreeThreatAt(depth, Opponent(side), ROOT_REPLY_BUDGET);
-  unmakeMove(x, y, side);
-  return v;
-}

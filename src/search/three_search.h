@@ -22,23 +22,11 @@ ThreeSearchResult ThreeSearch(int depth, int side, int attacks, int64_t nodeBudg
 // Memory each search thread keeps for this search: its table and lists.
 uint64_t ThreeSearchThreadBytes();
 
-// Empties this thread's table of the search (at the start of a game, or
-// when the board was set up anew).
+// Empties this thread's table of the search. A search empties it itself when
+// the main tables were emptied (a new game, new sizes) since it was filled.
 void ClearThreeSearchTable();
 
-// What the timed search allows the search: threats of three a search may
-// make, the positions of the test of a root move, and of the look for its
-// own win at the root.
-constexpr int THREE_SEARCH_ATTACKS = 20;
-constexpr int64_t ROOT_REPLY_BUDGET = 50000;
+// The timed search's look for a win of its own at the root: the threats of
+// three it may make, and the positions it may visit.
+constexpr int ROOT_THREE_ATTACKS = 20;
 constexpr int64_t ROOT_THREE_BUDGET = 300000;
-
-// The side to move's win by threats of three within a budget (its value as
-// above). A position tried before with the same or a larger budget and no
-// win found is not searched again.
-int ThreeThreatAt(int depth, int side, int64_t budget);
-
-// The timed search's test of a root move: after side's stone on (x, y), the
-// opponent's win by threats of three, for the opponent to move at `depth`,
-// within ROOT_REPLY_BUDGET.
-int ThreeThreatReply(int depth, int x, int y, int side);

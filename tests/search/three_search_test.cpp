@@ -1,6 +1,6 @@
 // Wins by threats of three and four: found where the fours alone find none,
-// bounded by the threats and the budget allowed, the root move that loses to
-// such a win told from one that holds, and the board left as it was found.
+// bounded by the threats and the budget allowed, the move that loses to such
+// a win told from one that holds, and the board left as it was found.
 #include "search/three_search.h"
 
 #include <gtest/gtest.h>
@@ -76,19 +76,21 @@ TEST(ThreeSearch, ProvesNothingBeyondItsThreatsOrBudget) {
   EXPECT_EQ(ThreeSearch(0, WHITE, 8, 200000).value, 0);
 }
 
-TEST(ThreeSearch, TellsTheRootMoveThatLosesFromOneThatHolds) {
+TEST(ThreeSearch, TellsTheMoveThatLosesFromOneThatHolds) {
   for (int rule : {RULE_FREESTYLE, RULE_STANDARD}) {
-    SetSettledPosition(15, rule, WHITE_TO_CHOOSE);
-    const PatternBoard before = Board;
-    ClearThreeSearchTable();
-    Search.RootDepth = 4;
-    EXPECT_GT(ThreeThreatReply(3, 8, 7, WHITE), 0) << rule;
-    EXPECT_EQ(ThreeThreatReply(3, 5, 8, WHITE), 0) << rule;
-    EXPECT_TRUE(SameBoard(before, Board)) << rule;
-    // Tried once with this budget, a move that holds is not searched again.
-    const uint64_t nodes = Search.NodeCounter;
-    EXPECT_EQ(ThreeThreatReply(3, 5, 8, WHITE), 0) << rule;
-    EXPECT_EQ(Search.NodeCounter, nodes) << rule;
+    struct Case {
+      Point move;
+      bool loses;
+    };
+    for (const Case c : {Case{{8, 7}, true}, Case{{5, 8}, false}}) {
+      SetSettledPosition(15, rule, WHITE_TO_CHOOSE);
+      ClearThreeSearchTable();
+      makeMove(c.move.x, c.move.y, WHITE);
+      const PatternBoard before = Board;
+      const int v = ThreeSearch(0, BLACK, 20, 50000).value;
+      EXPECT_EQ(v > 0, c.loses) << rule << " " << c.move.x << "," << c.move.y;
+      EXPECT_TRUE(SameBoard(before, Board)) << rule;
+    }
   }
 }
 
