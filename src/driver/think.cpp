@@ -214,7 +214,7 @@ int PickFallbackMove(int side) {
 bool PlayWinningThreat(int side) {
   if (KeepEmptyPoints(ShortcutList, ListFivePoints(ShortcutList, side)) == 0) {
     if (KeepEmptyPoints(ShortcutList, ListOpenFourPoints(ShortcutList, side)) == 0) return false;
-    if (Rule == RULE_RENJU && side == BLACK && IsForbidden(ShortcutList[0].x, ShortcutList[0].y)) return false;
+    if (ForbiddenFor(ShortcutList[0].x, ShortcutList[0].y, side)) return false;
   }
   BestMove = {ShortcutList[0].x, ShortcutList[0].y};
   return true;
@@ -227,7 +227,7 @@ int BlockForcedFive(int side) {
   if (Board.FivePoints[side - 1].rows != 0) return 0;
   const int count = KeepEmptyPoints(ShortcutList, ListFivePoints(ShortcutList, Opponent(side)));
   if (count == 0) return 0;
-  if (Rule == RULE_RENJU && side == BLACK && IsForbidden(ShortcutList[0].x, ShortcutList[0].y)) return 0;
+  if (ForbiddenFor(ShortcutList[0].x, ShortcutList[0].y, side)) return 0;
   BestMove = {ShortcutList[0].x, ShortcutList[0].y};
   return count;
 }

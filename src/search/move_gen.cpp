@@ -67,7 +67,7 @@ void ScoreList(NodeState& node) {
     MoveEntry& m = node.list[i];
     const int x = m.x, y = m.y;
     if (Board.cells[x][y] != EMPTY || Taken(node, x, y) ||
-        (Rule == RULE_RENJU && side == BLACK && IsForbidden(x, y)) || (node.root && IsBlocked(x, y))) {
+        ForbiddenFor(x, y, side) || (node.root && IsBlocked(x, y))) {
       m.score = PRUNED_SCORE;
       continue;
     }
@@ -257,7 +257,7 @@ int ListOpenFourDefences(MoveEntry* out, int attacker, int x, int y) {
   const int bx = x - sx, by = y - sy;
   if (!onBoard(fx, fy) || !onBoard(bx, by)) return 0;  // not an open four after all
   if (Board.lineShape[d][fx][fy].shape[attacker - 1] == SHAPE_OPEN_FOUR &&
-      !(Rule == RULE_RENJU && attacker == BLACK && IsForbidden(fx, fy)))
+      !ForbiddenFor(fx, fy, attacker))
     return 0;  // both ends are open-four points: the caller has them already
   out[0] = {0, static_cast<int16_t>(fx), static_cast<int16_t>(fy)};
   out[1] = {0, static_cast<int16_t>(bx), static_cast<int16_t>(by)};

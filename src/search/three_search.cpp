@@ -89,8 +89,6 @@ bool ProbeResult(uint64_t key, int ply, int attacks, int* value, Point* move) {
   return false;
 }
 
-bool ForbiddenFor(int x, int y, int side) { return Rule == RULE_RENJU && side == BLACK && IsForbidden(x, y); }
-
 // Counts a position; false when the search must end here.
 bool Visit(Budget& b, int level) {
   if (level >= MAX_LEVEL) return false;

@@ -18,10 +18,6 @@ namespace {
 // Key of the position after side's stone on (x, y), without making it.
 uint64_t ChildKey(int x, int y, int side) { return Board.positionHash ^ zobristKeys[x][y][side - 1]; }
 
-bool ForbiddenForBlack(int x, int y, int side) {
-  return Rule == RULE_RENJU && side == BLACK && IsForbidden(x, y);
-}
-
 // The side to move must stop opp's five. Returns the node's value.
 int DefendFour(MoveEntry* list, int remaining, int side, int ply, int h) {
   const int opp = Opponent(side);
@@ -30,7 +26,7 @@ int DefendFour(MoveEntry* list, int remaining, int side, int ply, int h) {
   int mx, my;
   for (int j = 0; j < n;) {
     const int x = list[j].x, y = list[j].y;
-    if (Board.cells[x][y] != EMPTY || ForbiddenForBlack(x, y, side)) {
+    if (Board.cells[x][y] != EMPTY || ForbiddenFor(x, y, side)) {
       list[j] = list[n - 1];  // a marked point, or Black may not block here
       n--;
       continue;
@@ -92,7 +88,7 @@ int AttackWithFours(MoveEntry* list, int remaining, int side, int ply, int h) {
         continue;
       }
     }
-    if (ForbiddenForBlack(x, y, side)) {
+    if (ForbiddenFor(x, y, side)) {
       list[j].score = PRUNED_SCORE;
       continue;
     }
