@@ -6,7 +6,7 @@
 #pragma once
 
 // Below this table depth a node may be cut.
-constexpr int STATIC_CUT_DEPTH = 7;
+constexpr int STATIC_CUT_DEPTH = 5;
 // Margin per ply of table depth.
 constexpr int STATIC_CUT_MARGIN = 60;
 

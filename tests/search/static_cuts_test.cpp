@@ -21,14 +21,16 @@ TEST(StaticCuts, TheRuleAtANode) {
     int tableDepth, alpha, beta;
     bool cut;
   };
+  constexpr int M = STATIC_CUT_MARGIN;
+  constexpr int LAST = STATIC_CUT_DEPTH - 1;  // the deepest table depth cut
   const Case cases[] = {
-      {2, e - 121, e - 120, true},    // 2 x 60 above beta: fails high on the evaluation
-      {2, e - 120, e - 119, false},   // one short of the margin
-      {2, e + 120, e + 121, false},   // far below alpha: searched all the same
-      {0, e - 61, e - 60, true},      // a table depth below 1 counts as 1
-      {6, e - 361, e - 360, true},
-      {7, e - 10001, e - 10000, false},  // too deep to cut
-      {2, e - 1000, e - 500, false},     // not a null window
+      {2, e - 2 * M - 1, e - 2 * M, true},    // 2 margins above beta: fails high on the evaluation
+      {2, e - 2 * M, e - 2 * M + 1, false},   // one short of the margin
+      {2, e + 2 * M, e + 2 * M + 1, false},   // far below alpha: searched all the same
+      {0, e - M - 1, e - M, true},            // a table depth below 1 counts as 1
+      {LAST, e - LAST * M - 1, e - LAST * M, true},
+      {LAST + 1, e - 10001, e - 10000, false},  // too deep to cut
+      {2, e - 1000, e - 500, false},            // not a null window
   };
   for (const Case& c : cases) {
     const int v = StaticCut(3, c.tableDepth, c.alpha, c.beta, WHITE);
