@@ -71,5 +71,8 @@ int ScaleEdgePenalty(int b, int freeSpace, double m);
 double CautionMultiplier(int eval, int freeSide, int freeOpp);
 // Late-move pruning: does a shallow null-window node stop after move mi?
 bool LateMoveStop(int tableDepth, int phase, int mi);
+// The timed search's table: the same, and at table depths 5 and 6 the last
+// phase also stops, after its 14th and 16th move.
+bool TimedLateMoveStop(int tableDepth, int phase, int mi);
 // Extension and edge penalty of the node's move at (x, y) of weight v.
 void ExtensionAndPenalty(NodeState& node, int x, int y, int v, int* extension, int* penalty);

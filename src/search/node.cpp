@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "board/pattern_board.h"
+#include "board/zobrist.h"
 #include "eval/evaluate.h"
 #include "eval/threat_count.h"
 #include "eval/threat_lists.h"
@@ -112,6 +113,12 @@ bool LateMoveStop(int td, int g, int mi) {
   return false;
 }
 
+bool TimedLateMoveStop(int td, int g, int mi) {
+  if (td == 5) return g >= 7 && mi >= 14;
+  if (td == 6) return g >= 7 && mi >= 16;
+  return LateMoveStop(td, g, mi);
+}
+
 namespace {
 
 constexpr int ROOT_WIN_CAP = 9999999;  // root values stay within RootDepth + this
@@ -214,6 +221,7 @@ LoopResult SearchList(NodeState& node, int* result) {
     ExtensionAndPenalty(node, x, y, v, &e, &b);
     const bool report = node.root && RootReportsOn();
     if (report) ReportBeforeMove(node.list, node.count, i, node.phase, node.bestPoint[0].x == -1);
+    PrefetchTrans(Board.positionHash ^ zobristKeys[x][y][side - 1], opp);
     makeMove(x, y, side);
     // Threat extension: does this quiet move threaten a forced win?
     if (!node.nullWindow && depth >= -3 * Search.RootDepth / 2 && v >= 8 && v <= 157) {
@@ -254,7 +262,9 @@ LoopResult SearchList(NodeState& node, int* result) {
       ExtendVariation(p, x, y);
       if (node.root && RootReportsOn()) ReportPrincipalVariation();
     } else if (Limits.cautionFactor < 2 && p > 2 && node.bestValue > -MATE_BOUND && node.nullWindow &&
-               e <= 1 && LateMoveStop(node.tableDepth, node.phase, node.searched)) {
+               e <= 1 &&
+               (Cuts ? TimedLateMoveStop(node.tableDepth, node.phase, node.searched)
+                     : LateMoveStop(node.tableDepth, node.phase, node.searched))) {
       return LOOP_STOP;
     }
     node.searched++;

@@ -29,4 +29,4 @@ void ClearThreeSearchTable();
 // The timed search's look for a win of its own at the root: the threats of
 // three it may make, and the positions it may visit.
 constexpr int ROOT_THREE_ATTACKS = 20;
-constexpr int64_t ROOT_THREE_BUDGET = 300000;
+constexpr int64_t ROOT_THREE_BUDGET = 1000000;

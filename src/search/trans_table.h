@@ -93,6 +93,19 @@ inline void SaveTransEntry(TransSlot& s, const TransEntry& e) {
 // Returns a usable value or NO_ENTRY; copies up to `wanted` moves into mx/my
 // when the entry is usable for ordering.
 int TransProbe(int d, int alpha, int beta, int side, int mx[3], int my[3], int wanted);
+// Asks the processor for the bucket of `key` in `side`'s sub-table, so that a
+// probe soon after finds it in cache. Changes no result.
+inline void PrefetchTrans(uint64_t key, int side) {
+  const TransBucket* table = TransTable[side - 1];
+  if (table == nullptr) return;
+  const char* b = reinterpret_cast<const char*>(&table[static_cast<uint32_t>(key) & TransIndexMask]);
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(b);
+  __builtin_prefetch(b + 64);
+#else
+  (void)b;
+#endif
+}
 void TransStore(int d, int value, int bound, int side, Point m1, Point m2, Point m3);
 
 // Memory both tables take with the given bucket counts.
