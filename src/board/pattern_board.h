@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/line_shape.h"
+#include "board/zobrist.h"
 #include "types.h"
 
 struct PointInfo {
@@ -99,6 +100,8 @@ void resetBoard();
 // tables) compares it with the count it last saw.
 inline uint32_t BoardResetCount = 0;
 
+// Position hash after side's stone on (x, y), without making the move.
+inline uint64_t hashAfterMove(int x, int y, int side) { return Board.positionHash ^ zobristKeys[x][y][side - 1]; }
 void makeMove(int x, int y, int side);
 void unmakeMove(int x, int y, int side);
 // As above, but under freestyle the HotPoints are left untouched.

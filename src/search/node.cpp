@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "board/pattern_board.h"
-#include "board/zobrist.h"
 #include "eval/evaluate.h"
 #include "eval/threat_count.h"
 #include "eval/threat_lists.h"
@@ -221,7 +220,7 @@ LoopResult SearchList(NodeState& node, int* result) {
     ExtensionAndPenalty(node, x, y, v, &e, &b);
     const bool report = node.root && RootReportsOn();
     if (report) ReportBeforeMove(node.list, node.count, i, node.phase, node.bestPoint[0].x == -1);
-    PrefetchTrans(Board.positionHash ^ zobristKeys[x][y][side - 1], opp);
+    PrefetchTrans(hashAfterMove(x, y, side), opp);
     makeMove(x, y, side);
     // Threat extension: does this quiet move threaten a forced win?
     if (!node.nullWindow && depth >= -3 * Search.RootDepth / 2 && v >= 8 && v <= 157) {

@@ -22,10 +22,10 @@ inline int FromTable(int stored, int ply) {
 
 PvsTableHit PvsProbe(int ply, int side) {
   PvsTableHit hit{false, 0, false, false, 0, 0, NO_POINT};
-  const TransBucket* table = TransTable[side - 1];
-  if (table == nullptr) return hit;
   const uint64_t key = Board.positionHash;
-  const TransBucket& bucket = table[static_cast<uint32_t>(key) & TransIndexMask];
+  const TransBucket* found = TransBucketOf(key, side);
+  if (found == nullptr) return hit;
+  const TransBucket& bucket = *found;
   for (const TransSlot& slot : bucket.entry) {
     const TransWords w = ReadTransWords(slot);
     if (w.key() != key || !w.current()) continue;

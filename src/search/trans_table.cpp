@@ -97,10 +97,10 @@ bool allocateTrans(uint64_t count) { return allocateTables(TransTable, count, tr
 }  // namespace
 
 int TransProbe(int d, int alpha, int beta, int side, int mx[3], int my[3], int wanted) {
-  TransBucket* table = TransTable[side - 1];
-  if (table == nullptr) return NO_ENTRY;
   const uint64_t key = Board.positionHash;
-  const TransBucket& bucket = table[static_cast<uint32_t>(key) & TransIndexMask];
+  const TransBucket* found = TransBucketOf(key, side);
+  if (found == nullptr) return NO_ENTRY;
+  const TransBucket& bucket = *found;
   for (const TransSlot& slot : bucket.entry) {
     // The key first: most entries are other positions.
     const TransWords w = ReadTransWords(slot);
@@ -130,10 +130,10 @@ int TransProbe(int d, int alpha, int beta, int side, int mx[3], int my[3], int w
 }
 
 void TransStore(int d, int value, int bound, int side, Point m1, Point m2, Point m3) {
-  TransBucket* table = TransTable[side - 1];
-  if (table == nullptr) return;
   const uint64_t key = Board.positionHash;
-  TransBucket& bucket = table[static_cast<uint32_t>(key) & TransIndexMask];
+  TransBucket* found = TransBucketOf(key, side);
+  if (found == nullptr) return;
+  TransBucket& bucket = *found;
   const int age = TableAge;
 
   // The choice is made on copies; only the chosen entry is written back.

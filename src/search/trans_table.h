@@ -90,15 +90,21 @@ inline void SaveTransEntry(TransSlot& s, const TransEntry& e) {
   s.word[0].store(e.key ^ w1 ^ w2 ^ w3, std::memory_order_relaxed);
 }
 
+// The bucket of `key` in `side`'s sub-table, or nullptr before the tables exist.
+inline TransBucket* TransBucketOf(uint64_t key, int side) {
+  TransBucket* table = TransTable[side - 1];
+  return table == nullptr ? nullptr : &table[static_cast<uint32_t>(key) & TransIndexMask];
+}
+
 // Returns a usable value or NO_ENTRY; copies up to `wanted` moves into mx/my
 // when the entry is usable for ordering.
 int TransProbe(int d, int alpha, int beta, int side, int mx[3], int my[3], int wanted);
 // Asks the processor for the bucket of `key` in `side`'s sub-table, so that a
 // probe soon after finds it in cache. Changes no result.
 inline void PrefetchTrans(uint64_t key, int side) {
-  const TransBucket* table = TransTable[side - 1];
-  if (table == nullptr) return;
-  const char* b = reinterpret_cast<const char*>(&table[static_cast<uint32_t>(key) & TransIndexMask]);
+  const TransBucket* bucket = TransBucketOf(key, side);
+  if (bucket == nullptr) return;
+  const char* b = reinterpret_cast<const char*>(bucket);
 #if defined(__GNUC__) || defined(__clang__)
   __builtin_prefetch(b);
   __builtin_prefetch(b + 64);

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "board/pattern_board.h"
-#include "board/zobrist.h"
 #include "eval/threat_count.h"
 #include "eval/threat_lists.h"
 #include "move_sort.h"
@@ -14,9 +13,6 @@
 #include "threat/threat_table.h"
 
 namespace {
-
-// Key of the position after side's stone on (x, y), without making it.
-uint64_t ChildKey(int x, int y, int side) { return Board.positionHash ^ zobristKeys[x][y][side - 1]; }
 
 // The side to move must stop opp's five. Returns the node's value.
 int DefendFour(MoveEntry* list, int remaining, int side, int ply, int h) {
@@ -31,7 +27,7 @@ int DefendFour(MoveEntry* list, int remaining, int side, int ply, int h) {
       n--;
       continue;
     }
-    const int e = ThreatProbe(0, h - 1, opp, ChildKey(x, y, side), &mx, &my);
+    const int e = ThreatProbe(0, h - 1, opp, hashAfterMove(x, y, side), &mx, &my);
     if (e != NO_ENTRY && -e >= 0) {  // this block is known to hold
       ThreatStore(-e, h, 1, side, x, y);
       return -e;
@@ -97,7 +93,7 @@ int AttackWithFours(MoveEntry* list, int remaining, int side, int ply, int h) {
       list[j].score = PRUNED_SCORE;
       continue;
     }
-    const int g = ThreatProbe(1, h - 1, opp, ChildKey(x, y, side), &mx, &my);
+    const int g = ThreatProbe(1, h - 1, opp, hashAfterMove(x, y, side), &mx, &my);
     if (g != NO_ENTRY && -g > 0) {  // this four is known to win
       ThreatStore(-g, h, 0, side, x, y);
       return -g;
