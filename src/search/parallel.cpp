@@ -8,13 +8,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 #include "board/pattern_board.h"
 #include "search/control.h"
 #include "search/pvs_search.h"
 #include "search/pvs_state.h"
 #include "search/search.h"
+#include "search/thread_start.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ void SetSearchThreads(int count) {
   std::lock_guard<std::mutex> lock(pool.lock);
   // Never joined: the helpers wait for the next search until the process ends.
   for (; pool.created < count - 1; pool.created++)
-    std::thread(HelperLoop, pool.created + 1, pool.generation).detach();
+    StartDetachedThread([index = pool.created + 1, generation = pool.generation] { HelperLoop(index, generation); });
   pool.threads = count;
 }
 

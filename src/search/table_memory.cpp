@@ -23,8 +23,9 @@
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
-#include <thread>
 #include <vector>
+
+#include "search/thread_start.h"
 #elif defined(_WIN32)
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -139,7 +140,7 @@ void addPending(char* block, size_t length) {
     // Without a helper (no thread to be had) the tables stay on 4 KB pages
     // and a later block tries again.
     try {
-      std::thread(helperLoop).detach();
+      StartDetachedThread(helperLoop);
       p.started = true;
     } catch (const std::system_error&) {
     }

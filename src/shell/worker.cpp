@@ -8,10 +8,10 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 #include "board/pattern_board.h"
 #include "driver/think.h"
+#include "search/thread_start.h"
 #include "shell/game_record.h"
 
 namespace {
@@ -62,7 +62,7 @@ void StartWorker() {
   GameBoard = &Board;
   GameDepth = &Search.RootDepth;
   // Never joined: the process ends from the main thread.
-  std::thread(WorkerLoop).detach();
+  StartDetachedThread(WorkerLoop);
 }
 
 void StartThinking() {

@@ -3,6 +3,7 @@
 // move, a whole game of alternating moves.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <utility>
@@ -231,6 +232,25 @@ TEST(Session, BoardMarkOutlastsTheSearches) {
   EXPECT_EQ(NextReply(engine), "ERROR my move [11,8]");
   EXPECT_EQ(NextReply(engine), "11,8");
   ExpectCleanEnd(engine);
+}
+
+TEST(Session, ThinksOnSeveralThreadsUnderAnyStackLimit) {
+  // Search threads get stacks of their own size: neither an unlimited nor a
+  // small stack limit of the process starves them.
+  if (std::getenv("SORVEX_ENGINE_CMD") != nullptr) GTEST_SKIP() << "stack limits of the native engine";
+  for (const char* limit : {"unlimited", "1024", "65536"}) {
+    SCOPED_TRACE(limit);
+    std::vector<std::string> command = {"/bin/sh", "-c", std::string("ulimit -s ") + limit +
+                                        " 2>/dev/null || exit 77; exec \"$@\"", "sh"};
+    for (const std::string& word : NextEngineCommand()) command.push_back(word);
+    const ScriptResult r = RunRawScript("INFO thread_num 4\nSTART 15\nBEGIN\nTURN 8,8\nEND\n", 30000,
+                                        {true, false, command});
+    if (r.exitStatus == 77) continue;  // the hard limit forbids it here
+    EXPECT_EQ(r.exitStatus, 0);
+    ASSERT_EQ(r.lines.size(), 4u);
+    EXPECT_EQ(r.lines[2], "7,7");
+    EXPECT_TRUE(IsMoveLine(r.lines[3])) << r.lines[3];
+  }
 }
 
 TEST(Harness, MoveLinesAndAnalysisFilter) {
