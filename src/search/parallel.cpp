@@ -5,9 +5,11 @@
 // thread only through the shared tables.
 #include "search/parallel.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 
 #include "board/pattern_board.h"
 #include "search/control.h"
@@ -112,9 +114,16 @@ void SetSearchThreads(int count) {
   Pool& pool = ThePool();
   std::lock_guard<std::mutex> lock(pool.lock);
   // Never joined: the helpers wait for the next search until the process ends.
-  for (; pool.created < count - 1; pool.created++)
-    StartDetachedThread([index = pool.created + 1, generation = pool.generation] { HelperLoop(index, generation); });
-  pool.threads = count;
+  // When no further thread can be had (a limit on threads or on the address
+  // space), the search runs with the helpers there are.
+  for (; pool.created < count - 1; pool.created++) {
+    try {
+      StartDetachedThread([index = pool.created + 1, generation = pool.generation] { HelperLoop(index, generation); });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  pool.threads = std::min(count, pool.created + 1);
 }
 
 int SearchThreads() {

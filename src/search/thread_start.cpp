@@ -6,9 +6,12 @@
 // data's size, a thread got a stack of a few kilobytes and the engine
 // crashed on its first think. So threads are started with an explicit stack
 // of the thread-local data plus room for the calls. Only the pages a thread
-// touches are ever backed by memory.
+// touches are ever backed by memory, but the whole stack counts against a
+// limit on the address space, so a thread that cannot have the full room
+// gets the smaller one.
 #include "search/thread_start.h"
 
+#include <cerrno>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -51,11 +54,12 @@ void* RunThread(void* arg) {
 
 }  // namespace
 
-size_t ThreadStackBytes() {
+size_t ThreadStackBytes(size_t callBytes) {
 #if defined(_WIN32)
+  (void)callBytes;
   return 0;  // thread-local data lives apart from the stack
 #else
-  size_t bytes = THREAD_CALL_STACK_BYTES;
+  size_t bytes = callBytes;
 #if defined(__linux__)
   bytes += ThreadLocalBytes();
 #endif
@@ -73,17 +77,25 @@ void StartDetachedThread(std::function<void()> run) {
 #if defined(_WIN32)
   std::thread(std::move(run)).detach();
 #else
-  static const size_t stackBytes = ThreadStackBytes();
-  pthread_attr_t attr;
-  int err = pthread_attr_init(&attr);
-  if (err != 0) throw std::system_error(err, std::generic_category(), "pthread_attr_init");
-  err = pthread_attr_setstacksize(&attr, stackBytes);
-  if (err == 0) err = pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  static const size_t fullBytes = ThreadStackBytes(THREAD_CALL_STACK_BYTES);
+  static const size_t smallBytes = ThreadStackBytes(THREAD_SMALL_CALL_STACK_BYTES);
   auto arg = std::make_unique<std::function<void()>>(std::move(run));
-  pthread_t thread;
-  if (err == 0) err = pthread_create(&thread, &attr, RunThread, arg.get());
-  pthread_attr_destroy(&attr);
-  if (err != 0) throw std::system_error(err, std::generic_category(), "pthread_create");
-  arg.release();  // the thread owns it now
+  int err = 0;
+  for (const size_t stackBytes : {fullBytes, smallBytes}) {
+    pthread_attr_t attr;
+    err = pthread_attr_init(&attr);
+    if (err != 0) break;
+    err = pthread_attr_setstacksize(&attr, stackBytes);
+    if (err == 0) err = pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    if (err == 0) err = pthread_create(&thread, &attr, RunThread, arg.get());
+    pthread_attr_destroy(&attr);
+    if (err == 0) {
+      arg.release();  // the thread owns it now
+      return;
+    }
+    if (err != EAGAIN && err != ENOMEM) break;
+  }
+  throw std::system_error(err, std::generic_category(), "pthread_create");
 #endif
 }

@@ -5,14 +5,18 @@
 #include <cstddef>
 #include <functional>
 
-// Stack a thread's calls may use at their deepest: the usual default.
-constexpr size_t THREAD_CALL_STACK_BYTES = size_t{8} << 20;
+// Room for a thread's calls beside its thread-local data: four times what a
+// search touches at its deepest, or, when the address space is too short
+// for that (a manager's limit on virtual memory), what it touches.
+constexpr size_t THREAD_CALL_STACK_BYTES = size_t{4} << 20;
+constexpr size_t THREAD_SMALL_CALL_STACK_BYTES = size_t{1} << 20;
 
 // Runs `run` on a new detached thread. Throws std::system_error when no
 // thread can be had, as std::thread does.
 void StartDetachedThread(std::function<void()> run);
 
-// The stack a new thread asks for: THREAD_CALL_STACK_BYTES and, where the
-// thread library carves the thread-local data out of the stack (Linux),
-// that data too, page-rounded; 0 where threads keep the platform's default.
-size_t ThreadStackBytes();
+// The stack a new thread asks for with callBytes for its calls: callBytes
+// and, where the thread library carves the thread-local data out of the
+// stack (Linux), that data too, page-rounded; 0 where threads keep the
+// platform's default.
+size_t ThreadStackBytes(size_t callBytes);

@@ -7,10 +7,13 @@
 #include "shell/worker.h"
 
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
+#include <system_error>
 
 #include "board/pattern_board.h"
 #include "driver/think.h"
+#include "output.h"
 #include "search/thread_start.h"
 #include "shell/game_record.h"
 
@@ -61,8 +64,14 @@ void WorkerLoop() {
 void StartWorker() {
   GameBoard = &Board;
   GameDepth = &Search.RootDepth;
-  // Never joined: the process ends from the main thread.
-  StartDetachedThread(WorkerLoop);
+  // Never joined: the process ends from the main thread. Without a thread to
+  // think on the engine cannot play, and says so.
+  try {
+    StartDetachedThread(WorkerLoop);
+  } catch (const std::system_error& e) {
+    WriteReply("ERROR no thread for the search: %s", e.what());
+    std::exit(1);
+  }
 }
 
 void StartThinking() {

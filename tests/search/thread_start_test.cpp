@@ -21,14 +21,14 @@ int DeepCall(int levels) {
 }
 
 TEST(ThreadStart, ThreadsRunWithRoomForDeepCalls) {
-  // 4 MB of calls: more than a default stack leaves beside about 7 MB of
+  // 2 MB of calls: more than a default stack leaves beside about 7 MB of
   // thread-local search state under an 8 MB limit. Two threads, each its own.
   std::mutex lock;
   std::condition_variable changed;
   int done = 0, sum = 0;
   for (int t = 0; t < 2; t++) {
     StartDetachedThread([&] {
-      const int v = DeepCall(64);
+      const int v = DeepCall(32);
       std::lock_guard<std::mutex> hold(lock);
       sum += v;
       done++;
@@ -37,18 +37,18 @@ TEST(ThreadStart, ThreadsRunWithRoomForDeepCalls) {
   }
   std::unique_lock<std::mutex> hold(lock);
   changed.wait(hold, [&] { return done == 2; });
-  EXPECT_EQ(sum, 2 * (64 * 65 / 2));
+  EXPECT_EQ(sum, 2 * (32 * 33 / 2));
 }
 
 TEST(ThreadStart, StackCoversTheThreadLocalState) {
   // The board is thread-local: using it here puts it in this program.
   Board.cells[0][0] = EMPTY;
 #if defined(__linux__)
-  EXPECT_GE(ThreadStackBytes(), THREAD_CALL_STACK_BYTES + sizeof(PatternBoard));
+  EXPECT_GE(ThreadStackBytes(THREAD_CALL_STACK_BYTES), THREAD_CALL_STACK_BYTES + sizeof(PatternBoard));
 #elif defined(_WIN32)
-  EXPECT_EQ(ThreadStackBytes(), 0u);
+  EXPECT_EQ(ThreadStackBytes(THREAD_CALL_STACK_BYTES), 0u);
 #else
-  EXPECT_GE(ThreadStackBytes(), THREAD_CALL_STACK_BYTES);
+  EXPECT_GE(ThreadStackBytes(THREAD_CALL_STACK_BYTES), THREAD_CALL_STACK_BYTES);
 #endif
 }
 

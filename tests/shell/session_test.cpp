@@ -234,22 +234,33 @@ TEST(Session, BoardMarkOutlastsTheSearches) {
   ExpectCleanEnd(engine);
 }
 
-TEST(Session, ThinksOnSeveralThreadsUnderAnyStackLimit) {
+TEST(Session, ThinksOnSeveralThreadsUnderLimitsOfTheProcess) {
   // Search threads get stacks of their own size: neither an unlimited nor a
-  // small stack limit of the process starves them.
-  if (std::getenv("SORVEX_ENGINE_CMD") != nullptr) GTEST_SKIP() << "stack limits of the native engine";
-  for (const char* limit : {"unlimited", "1024", "65536"}) {
+  // small stack limit starves them, and under a limit on the address space
+  // (as a manager may set for its memory limit) the think runs with the
+  // threads that can be had. Sanitizers need more address space than that.
+  if (std::getenv("SORVEX_ENGINE_CMD") != nullptr) GTEST_SKIP() << "limits of the native engine";
+  std::vector<const char*> limits = {"-s unlimited", "-s 1024", "-s 65536"};
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  limits.push_back("-v 358400");
+  limits.push_back("-v 100000");
+#endif
+  for (const char* limit : limits) {
     SCOPED_TRACE(limit);
-    std::vector<std::string> command = {"/bin/sh", "-c", std::string("ulimit -s ") + limit +
+    std::vector<std::string> command = {"/bin/sh", "-c", std::string("ulimit ") + limit +
                                         " 2>/dev/null || exit 77; exec \"$@\"", "sh"};
     for (const std::string& word : NextEngineCommand()) command.push_back(word);
-    const ScriptResult r = RunRawScript("INFO thread_num 4\nSTART 15\nBEGIN\nTURN 8,8\nEND\n", 30000,
-                                        {true, false, command});
+    const ScriptResult r = RunRawScript(
+        "INFO max_memory 367001600\nINFO thread_num 4\nSTART 15\nBEGIN\nTURN 8,8\nEND\n", 30000,
+        {true, false, command});
     if (r.exitStatus == 77) continue;  // the hard limit forbids it here
     EXPECT_EQ(r.exitStatus, 0);
-    ASSERT_EQ(r.lines.size(), 4u);
-    EXPECT_EQ(r.lines[2], "7,7");
-    EXPECT_TRUE(IsMoveLine(r.lines[3])) << r.lines[3];
+    std::vector<std::string> replies;  // the hash line of a short address space aside
+    for (const std::string& line : r.lines)
+      if (line.rfind("MESSAGE", 0) != 0) replies.push_back(line);
+    ASSERT_EQ(replies.size(), 3u);
+    EXPECT_EQ(replies[1], "7,7");
+    EXPECT_TRUE(IsMoveLine(replies[2])) << replies[2];
   }
 }
 
