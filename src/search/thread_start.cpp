@@ -11,7 +11,6 @@
 // gets the smaller one.
 #include "search/thread_start.h"
 
-#include <cerrno>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -81,11 +80,13 @@ void StartDetachedThread(std::function<void()> run) {
   static const size_t smallBytes = ThreadStackBytes(THREAD_SMALL_CALL_STACK_BYTES);
   auto arg = std::make_unique<std::function<void()>>(std::move(run));
   int err = 0;
-  for (const size_t stackBytes : {fullBytes, smallBytes}) {
+  // The full room, the smaller one, and last the platform's default (for a
+  // thread library that refuses the sizes themselves).
+  for (const size_t stackBytes : {fullBytes, smallBytes, size_t{0}}) {
     pthread_attr_t attr;
     err = pthread_attr_init(&attr);
     if (err != 0) break;
-    err = pthread_attr_setstacksize(&attr, stackBytes);
+    if (stackBytes != 0) err = pthread_attr_setstacksize(&attr, stackBytes);
     if (err == 0) err = pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     pthread_t thread;
     if (err == 0) err = pthread_create(&thread, &attr, RunThread, arg.get());
@@ -94,7 +95,6 @@ void StartDetachedThread(std::function<void()> run) {
       arg.release();  // the thread owns it now
       return;
     }
-    if (err != EAGAIN && err != ENOMEM) break;
   }
   throw std::system_error(err, std::generic_category(), "pthread_create");
 #endif
