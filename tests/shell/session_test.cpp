@@ -255,12 +255,7 @@ TEST(Session, ThinksOnSeveralThreadsUnderLimitsOfTheProcess) {
         {true, false, command});
     if (r.exitStatus == 77) continue;  // the hard limit forbids it here
     EXPECT_EQ(r.exitStatus, 0);
-    std::vector<std::string> replies;  // the hash line of a short address space aside
-    for (const std::string& line : r.lines)
-      if (line.rfind("MESSAGE", 0) != 0) replies.push_back(line);
-    ASSERT_EQ(replies.size(), 3u);
-    EXPECT_EQ(replies[1], "7,7");
-    EXPECT_TRUE(IsMoveLine(replies[2])) << replies[2];
+    EXPECT_TRUE(MatchTranscript(r.lines, {ENGINE_GREETING, "OK", "7,7", ANY_MOVE}));
   }
 }
 
