@@ -74,5 +74,14 @@ bool LateMoveStop(int tableDepth, int phase, int mi);
 // The timed search's table: the same, and at table depths 5 and 6 the last
 // phase also stops, after its 14th and 16th move.
 bool TimedLateMoveStop(int tableDepth, int phase, int mi);
+// The timed search's reduction, in plies, of a root move of the given
+// extension after `searched` searched moves: ROOT_REDUCTION_PLIES for the
+// general moves (the last phase, no extension) from the
+// ROOT_REDUCTION_FROM-th searched move on, at table depths from
+// ROOT_REDUCTION_DEPTH on, else none.
+constexpr int ROOT_REDUCTION_FROM = 3;
+constexpr int ROOT_REDUCTION_DEPTH = 4;
+constexpr int ROOT_REDUCTION_PLIES = 2;
+int TimedRootReduction(int tableDepth, int phase, int extension, int searched);
 // Extension and edge penalty of the node's move at (x, y) of weight v.
 void ExtensionAndPenalty(NodeState& node, int x, int y, int v, int* extension, int* penalty);

@@ -1,7 +1,7 @@
 // The main alpha-beta search: node entry (limits, decisive positions, table
 // probe, threat search, leaves), the move loop with extensions, edge
 // penalties, principal-variation search, late-move pruning, and the node result;
-// in two forms, without and with the timed search's static cuts.
+// in two forms, without and with the timed search's static cuts and root reductions.
 #include <algorithm>
 #include <cstring>
 
@@ -118,6 +118,11 @@ bool TimedLateMoveStop(int td, int g, int mi) {
   return LateMoveStop(td, g, mi);
 }
 
+int TimedRootReduction(int td, int g, int e, int searched) {
+  if (g != PHASE_LAST || e != 0 || searched < ROOT_REDUCTION_FROM || td < ROOT_REDUCTION_DEPTH) return 0;
+  return std::min(ROOT_REDUCTION_PLIES, td - 2);
+}
+
 namespace {
 
 constexpr int ROOT_WIN_CAP = 9999999;  // root values stay within RootDepth + this
@@ -228,8 +233,18 @@ LoopResult SearchList(NodeState& node, int* result) {
       if (!Search.AbortFlag && r > 0) e = std::min(e + 1 + (v >= 34 ? 1 : 0), 4);
     }
     const int alpha = node.alpha, beta = node.beta;
-    int value;
-    if (node.searched == 0 || node.nullWindow) {
+    int value = 0;
+    // The timed search tries the root's later general moves shallower first;
+    // one that beats alpha there is searched again at full depth.
+    const int r = Cuts && node.root ? TimedRootReduction(node.tableDepth, node.phase, e, node.searched) : 0;
+    bool settled = false;
+    if (r > 0) {
+      value = b - SearchNodeOf<Cuts>(depth - 1 - r, b - alpha - 1, b - alpha, opp, node.credit + e);
+      settled = value <= alpha || Search.AbortFlag;
+    }
+    if (settled) {
+      // the shallower search's value stands
+    } else if (node.searched == 0 || node.nullWindow) {
       value = b - SearchNodeOf<Cuts>(depth - 1, b - beta, b - alpha, opp, node.credit + e);
     } else {
       value = b - SearchNodeOf<Cuts>(depth - 1, b - alpha - 1, b - alpha, opp, node.credit + e);

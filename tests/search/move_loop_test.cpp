@@ -118,6 +118,21 @@ TEST(MoveLoop, TimedLateMovePruningTable) {
   EXPECT_FALSE(TimedLateMoveStop(7, 13, 40));
 }
 
+// The timed search reduces only the root's general moves without extension,
+// from the third searched move on and at table depth 4 or more, by two plies.
+TEST(MoveLoop, TimedRootReductionTable) {
+  struct Case {
+    int td, g, e, searched, plies;
+  };
+  const Case cases[] = {
+      {4, PHASE_LAST, 0, 3, 2}, {9, PHASE_LAST, 0, 40, 2}, {4, PHASE_LAST, 0, 2, 0},  {3, PHASE_LAST, 0, 9, 0},
+      {9, PHASE_LAST, 1, 9, 0}, {9, 5, 0, 9, 0},           {9, PHASE_DEFENCE_LIST, 0, 9, 0},
+      {9, PHASE_FORCED_LIST, 0, 9, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TimedRootReduction(c.td, c.g, c.e, c.searched), c.plies) << c.td << " " << c.g << " " << c.e << " " << c.searched;
+}
+
 NodeState LoopNode(int depth, bool nullWindow, int side) {
   NodeState node{};
   node.depth = depth;
