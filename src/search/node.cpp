@@ -118,9 +118,12 @@ bool TimedLateMoveStop(int td, int g, int mi) {
   return LateMoveStop(td, g, mi);
 }
 
+// A reduced root move keeps at least one ply of its own.
+static_assert(ROOT_REDUCTION_PLIES <= ROOT_REDUCTION_DEPTH - 2, "a reduced root move must keep a ply");
+
 int TimedRootReduction(int td, int g, int e, int searched) {
   if (g != PHASE_LAST || e != 0 || searched < ROOT_REDUCTION_FROM || td < ROOT_REDUCTION_DEPTH) return 0;
-  return std::min(ROOT_REDUCTION_PLIES, td - 2);
+  return ROOT_REDUCTION_PLIES;
 }
 
 namespace {
@@ -242,14 +245,14 @@ LoopResult SearchList(NodeState& node, int* result) {
       value = b - SearchNodeOf<Cuts>(depth - 1 - r, b - alpha - 1, b - alpha, opp, node.credit + e);
       settled = value <= alpha || Search.AbortFlag;
     }
-    if (settled) {
-      // the shallower search's value stands
-    } else if (node.searched == 0 || node.nullWindow) {
-      value = b - SearchNodeOf<Cuts>(depth - 1, b - beta, b - alpha, opp, node.credit + e);
-    } else {
-      value = b - SearchNodeOf<Cuts>(depth - 1, b - alpha - 1, b - alpha, opp, node.credit + e);
-      if (value > alpha && value < beta && !Search.AbortFlag)
+    if (!settled) {
+      if (node.searched == 0 || node.nullWindow) {
         value = b - SearchNodeOf<Cuts>(depth - 1, b - beta, b - alpha, opp, node.credit + e);
+      } else {
+        value = b - SearchNodeOf<Cuts>(depth - 1, b - alpha - 1, b - alpha, opp, node.credit + e);
+        if (value > alpha && value < beta && !Search.AbortFlag)
+          value = b - SearchNodeOf<Cuts>(depth - 1, b - beta, b - alpha, opp, node.credit + e);
+      }
     }
     unmakeMove(x, y, side);
     if (node.root && RootReportsOn()) ReportMoveDone(x, y);
