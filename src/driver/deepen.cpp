@@ -1,11 +1,13 @@
 // Iterative deepening: runs the main search at depth 1, 2, 3, ... under the
-// time, node, depth, capacity and stop limits, accepts results, and leaves
-// the value, depth, principal variation and move of the accepted iteration.
+// time, node, depth, capacity and stop limits (the timed search within a
+// window around the last value), accepts results, and leaves the value,
+// depth, principal variation and move of the accepted iteration.
 #include "driver/deepen.h"
 
 #include <cstring>
 
 #include "board/pattern_board.h"
+#include "driver/aspiration.h"
 #include "driver/report.h"
 #include "driver/think.h"
 #include "eval/threat_lists.h"
@@ -120,9 +122,19 @@ void Deepen(int side, int value, IterationClock* clock) {
     Search.OnlyMoveFlag = 0;
     const Point previous = BestMove;
     if (clock != nullptr) clock->iterationStart = NowMs();
-    const int v = SearchNodeCutsIf(clock != nullptr, d, -ROOT_WINDOW, ROOT_WINDOW, side, 0);
+    // The timed search looks within a window around the last value first.
+    RootWindow window = clock != nullptr ? RootWindow(d, value) : RootWindow();
+    int v;
+    do {
+      v = SearchNodeCutsIf(clock != nullptr, d, window.Alpha(), window.Beta(), side, 0);
+    } while (!Search.AbortFlag && window.Widen(v));
     if (Search.AbortFlag) {
-      if (v == 0) break;  // nothing usable: the iteration is discarded
+      if (v == 0) {
+        // Nothing usable: the iteration is discarded. A window that failed
+        // before the stop may have left a root with no move to play.
+        if (!Playable(BestMove)) BestMove = previous;
+        break;
+      }
       Accept(v, &value, previous);
       WriteIterationLine(d, v, true);
       Search.RootDepth = d + 1;
