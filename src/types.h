@@ -37,6 +37,8 @@ enum : int { RULE_FREESTYLE = 0, RULE_STANDARD = 1, RULE_RENJU = 2 };
 // Value scale of the evaluation and both searches (view of the side to move).
 constexpr int WIN_SCORE = 10000000;
 constexpr int MATE_BOUND = 9999200;
+// A win or a loss found by a search, as opposed to an evaluation.
+constexpr bool IsDecisive(int v) { return v >= MATE_BOUND || v <= -MATE_BOUND; }
 constexpr int NO_ENTRY = 20000000;
 constexpr int NO_VALUE = -1000000000;
 constexpr int PRUNED_SCORE = 1000000000;

@@ -3,12 +3,6 @@
 
 #include "search/search.h"
 
-namespace {
-
-bool IsDecisive(int v) { return v >= MATE_BOUND || v <= -MATE_BOUND; }
-
-}  // namespace
-
 RootWindow::RootWindow() : alpha_(-ROOT_WINDOW), beta_(ROOT_WINDOW) {}
 
 RootWindow::RootWindow(int depth, int last) : RootWindow() {

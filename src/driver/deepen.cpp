@@ -23,8 +23,6 @@ namespace {
 // max_node values from this one up switch the deepening's node test off.
 constexpr int32_t NODE_TEST_OFF = 1000000000;
 
-bool IsDecisive(int v) { return v >= MATE_BOUND || v <= -MATE_BOUND; }
-
 // True when no further iteration may start (the tests made before each one).
 bool IterationBarred(int d) {
   const int32_t maxNode = Limits.maxNode;

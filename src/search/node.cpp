@@ -131,8 +131,6 @@ namespace {
 constexpr int ROOT_WIN_CAP = 9999999;  // root values stay within RootDepth + this
 constexpr int LOSS_BASE = 9999998;     // a node without a move loses: -(this + depth)
 
-inline bool Decisive(int v) { return v >= MATE_BOUND || v <= -MATE_BOUND; }
-
 // Black's open four under Renju wins only if its first point is allowed.
 bool OpenFourWins(int side) {
   const PointSet& set = Board.OpenFourPoints[side - 1];
@@ -265,7 +263,7 @@ LoopResult SearchList(NodeState& node, int* result) {
       if (value > -MATE_BOUND) node.nonLosing++;
     }
     node.bestValue = std::max(node.bestValue, value);
-    RankMove(node, x, y, Decisive(value) ? value : std::max(value, alpha));
+    RankMove(node, x, y, IsDecisive(value) ? value : std::max(value, alpha));
     if (value >= beta) {
       TransStore(node.tableDepth, value, BOUND_LOWER, side, node.bestPoint[0], node.bestPoint[1],
                  node.bestPoint[2]);

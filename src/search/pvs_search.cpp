@@ -19,8 +19,6 @@
 
 namespace {
 
-inline bool Decisive(int v) { return v >= MATE_BOUND || v <= -MATE_BOUND; }
-
 // Reductions by depth and move number.
 struct ReductionTable {
   int8_t r[64][64];
@@ -130,7 +128,7 @@ int Node(int ply, int depth, int alpha, int beta, int side, bool cutNode) {
       ply >= 2 && eval != NO_VALUE && Pvs.StaticEval[ply - 2] != NO_VALUE && eval > Pvs.StaticEval[ply - 2];
 
   // Far ahead at a shallow cut-off node, with no open three against us.
-  if (!pvNode && !forced && !oppThreat && depth <= REVERSE_FUTILITY_DEPTH && !Decisive(beta) &&
+  if (!pvNode && !forced && !oppThreat && depth <= REVERSE_FUTILITY_DEPTH && !IsDecisive(beta) &&
       eval - REVERSE_FUTILITY_MARGIN * depth >= beta)
     return eval;
 

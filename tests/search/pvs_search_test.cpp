@@ -72,8 +72,6 @@ const std::vector<std::string> FOURS_AND_A_DOUBLE_THREE = {
 // five or an open-four point on the board two plies on, whatever White does.
 const PointSet DOUBLE_FOUR_WINS = {{4, 9}, {4, 10}, {5, 7}, {6, 7}, {7, 8}};
 
-bool Decisive(int v) { return v >= MATE_BOUND || v <= -MATE_BOUND; }
-
 // ------------------------------------------------------------------------
 // Whole thinks of the principal-variation search.
 
@@ -198,7 +196,7 @@ TEST(PvsThink, TacticalPositions) {
       } else if (c.value == LOSES) {
         EXPECT_LE(o.value, -MATE_BOUND);
       } else if (c.value == HOLDS) {
-        EXPECT_FALSE(Decisive(o.value)) << o.value;
+        EXPECT_FALSE(IsDecisive(o.value)) << o.value;
       }
     }
   EndPvsThinks();
@@ -414,7 +412,7 @@ TEST(PvsThink, ThinkUntilStoppedEndsOnTheStopFlag) {
     EXPECT_EQ(lines.back(), std::to_string(own.x) + "," + std::to_string(own.y));
     // Neither the depth cap nor a proven result ended it.
     EXPECT_LT(Search.RootDepth, PVS_MAX_PLY - 8);
-    EXPECT_FALSE(Decisive(LastResult)) << LastResult;
+    EXPECT_FALSE(IsDecisive(LastResult)) << LastResult;
   }
   EndPvsThinks();
 }
