@@ -144,3 +144,6 @@ inline PointSet& threatSet(int kind, int side) {
 inline int diagonalLength(int k, int n) { return (k < 2 * n - 2 - k ? k : 2 * n - 2 - k) + 1; }
 
 inline bool onBoard(int x, int y) { return x >= 0 && y >= 0 && x < BoardSize && y < BoardSize; }
+
+// A point a stone may go on: on the board and empty.
+inline bool Playable(Point p) { return onBoard(p.x, p.y) && Board.cells[p.x][p.y] == EMPTY; }

@@ -42,9 +42,6 @@ bool IterationBarred(int d) {
   return d > MAX_ITERATION_DEPTH;
 }
 
-// A point the engine can play: on the board and empty.
-bool Playable(Point p) { return onBoard(p.x, p.y) && Board.cells[p.x][p.y] == EMPTY; }
-
 // Takes the iteration's value and line; a root that had no move to play
 // (for example a forced block forbidden under Renju) leaves no point, and
 // the previous choice stands.

@@ -26,8 +26,6 @@ constexpr int ASPIRATION_WINDOW = 60;
 // Wider windows than this are searched as the full window.
 constexpr int ASPIRATION_LIMIT = 2000;
 
-bool Playable(Point p) { return onBoard(p.x, p.y) && Board.cells[p.x][p.y] == EMPTY; }
-
 // The value in the report's scale: a decisive value counts its plies from
 // the accepted depth, as the other search's values do.
 int ReportValue(int v, int depth) {

@@ -61,8 +61,6 @@ void AddKiller(int ply, int x, int y) {
   k[0] = {x, y};
 }
 
-bool Playable(Point p) { return onBoard(p.x, p.y) && Board.cells[p.x][p.y] == EMPTY; }
-
 struct RootState {
   bool hasMove;
   int value;  // of the move chosen last
