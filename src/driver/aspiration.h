@@ -15,13 +15,13 @@ constexpr int ASPIRATION_OPEN_BEYOND = 2000;
 class RootWindow {
  public:
   // The full window.
-  RootWindow();
+  RootWindow() = default;
   // The full window before ASPIRATION_FROM_DEPTH or after a decisive value,
   // else last +- ASPIRATION_HALF_WIDTH.
   RootWindow(int depth, int last);
 
-  int Alpha() const { return alpha_; }
-  int Beta() const { return beta_; }
+  int Alpha() const;
+  int Beta() const;
 
   // After a completed search of the window returned v: true when v fell
   // below alpha or above beta on a side not yet open, which is then widened;
@@ -29,9 +29,6 @@ class RootWindow {
   bool Widen(int v);
 
  private:
-  void Place();
-
   int last_ = 0;
   int below_ = 0, above_ = 0;  // each side's distance from last, or 0 when open
-  int alpha_, beta_;
 };
