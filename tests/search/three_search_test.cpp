@@ -1,6 +1,7 @@
-// Wins by threats of three and four: found where the fours alone find none,
-// bounded by the threats and the budget allowed, the move that loses to such
-// a win told from one that holds, and the board left as it was found.
+// Wins by threats of three and four: found where the fours alone find none
+// (long ones in early positions of real games too), bounded by the threats
+// and the budget allowed, the move that loses to such a win told from one
+// that holds, and the board left as it was found.
 #include "search/three_search.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,42 @@ TEST(ThreeSearch, TellsTheMoveThatLosesFromOneThatHolds) {
       EXPECT_EQ(v > 0, c.loses) << rule << " " << c.move.x << "," << c.move.y;
       EXPECT_TRUE(SameBoard(before, Board)) << rule;
     }
+  }
+}
+
+// Early positions of freestyle games against another engine, where the side
+// to move has a long win by threats of three and none by fours alone; a
+// stronger engine's search confirmed each win (in 22 to 32 of its plies).
+struct LongWin {
+  int side;
+  std::vector<std::string> rows;
+};
+const LongWin LONG_WINS[] = {
+    {WHITE,
+     {"...............", "...............", "...............", "...............", "...............",
+      ".....O.O.X.....", "......XOO......", ".....XOX.X.....", "........X......"}},
+    {BLACK,
+     {"...............", "...............", "...............", "...............", "...............",
+      "...............", "......O........", "......XX.O.....", "......OOX.X....", ".........X.....",
+      "..........O...."}},
+    {BLACK,
+     {"...............", "...............", "...............", "...............", "...............",
+      "...............", "........O......", ".......XXO.....", ".......OXOX....", "......O..OX....",
+      ".......XOX....."}},
+};
+
+TEST(ThreeSearch, FindsLongWinsInEarlyGamePositions) {
+  for (const LongWin& c : LONG_WINS) {
+    SetSettledPosition(15, RULE_FREESTYLE, c.rows);
+    const PatternBoard before = Board;
+    EXPECT_LE(ThreatSearch(0, c.side, 0, 0), 0);
+    ClearThreeSearchTable();
+    const ThreeSearchResult r = ThreeSearch(0, c.side, ROOT_THREE_ATTACKS, ROOT_THREE_BUDGET);
+    ASSERT_GT(r.value, 0) << c.rows[5];
+    ASSERT_TRUE(onBoard(r.move.x, r.move.y));
+    EXPECT_EQ(Board.cells[r.move.x][r.move.y], EMPTY);
+    EXPECT_GE(Board.pointInfo[r.move.x][r.move.y].ShapeWeightSum[c.side - 1], 34);
+    EXPECT_TRUE(SameBoard(before, Board));
   }
 }
 
