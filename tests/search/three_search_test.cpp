@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "search/positions.h"
 #include "search/test_position.h"
 
@@ -117,13 +119,15 @@ const LongWin LONG_WINS[] = {
 };
 
 TEST(ThreeSearch, FindsLongWinsInEarlyGamePositions) {
-  for (const LongWin& c : LONG_WINS) {
+  for (size_t i = 0; i < std::size(LONG_WINS); i++) {
+    SCOPED_TRACE(i);
+    const LongWin& c = LONG_WINS[i];
     SetSettledPosition(15, RULE_FREESTYLE, c.rows);
     const PatternBoard before = Board;
     EXPECT_LE(ThreatSearch(0, c.side, 0, 0), 0);
     ClearThreeSearchTable();
     const ThreeSearchResult r = ThreeSearch(0, c.side, ROOT_THREE_ATTACKS, ROOT_THREE_BUDGET);
-    ASSERT_GT(r.value, 0) << c.rows[5];
+    ASSERT_GT(r.value, 0);
     ASSERT_TRUE(onBoard(r.move.x, r.move.y));
     EXPECT_EQ(Board.cells[r.move.x][r.move.y], EMPTY);
     EXPECT_GE(Board.pointInfo[r.move.x][r.move.y].ShapeWeightSum[c.side - 1], 34);
