@@ -31,21 +31,33 @@ const std::vector<std::string> WHITE_TO_CHOOSE = {
     "........OOX....", "........XOX....", ".........XO....", "..........X....",
 };
 
+// Sets up the position and searches it from an empty table: the fours alone
+// find nothing, the search of threats finds a win whose first move is on an
+// empty point and is a threat (a four or an open three), and the board is
+// left as it was found.
+ThreeSearchResult ExpectWinByThrees(int rule, int side, const std::vector<std::string>& rows, int attacks,
+                                    int64_t budget) {
+  SetSettledPosition(15, rule, rows);
+  const PatternBoard before = Board;
+  EXPECT_LE(ThreatSearch(0, side, 0, 0), 0);
+  ClearThreeSearchTable();
+  const ThreeSearchResult r = ThreeSearch(0, side, attacks, budget);
+  EXPECT_GT(r.value, 0);
+  EXPECT_TRUE(onBoard(r.move.x, r.move.y));
+  if (onBoard(r.move.x, r.move.y)) {
+    EXPECT_EQ(Board.cells[r.move.x][r.move.y], EMPTY);
+    EXPECT_GE(Board.pointInfo[r.move.x][r.move.y].ShapeWeightSum[side - 1], 34);
+  }
+  EXPECT_TRUE(SameBoard(before, Board));
+  return r;
+}
+
 TEST(ThreeSearch, FindsTheWinThatFoursAloneMiss) {
   for (int rule : {RULE_FREESTYLE, RULE_STANDARD}) {
-    SetSettledPosition(15, rule, WHITE_WINS_BY_THREES);
-    const PatternBoard before = Board;
-    EXPECT_LE(ThreatSearch(0, WHITE, 0, 0), 0) << rule;
-    ClearThreeSearchTable();
-    const ThreeSearchResult r = ThreeSearch(0, WHITE, 8, 200000);
-    ASSERT_GT(r.value, 0) << rule;
+    SCOPED_TRACE(rule);
+    const ThreeSearchResult r = ExpectWinByThrees(rule, WHITE, WHITE_WINS_BY_THREES, 8, 200000);
+    ASSERT_GT(r.value, 0);
     EXPECT_LT(WIN_SCORE + PLY_BUDGET - r.value, 40) << rule;  // the win's length in plies
-    ASSERT_TRUE(onBoard(r.move.x, r.move.y)) << rule;
-    EXPECT_EQ(Board.cells[r.move.x][r.move.y], EMPTY) << rule;
-    // The first move is a threat: it makes a four or an open three.
-    const PointInfo& info = Board.pointInfo[r.move.x][r.move.y];
-    EXPECT_GE(info.ShapeWeightSum[WHITE - 1], 34) << rule;
-    EXPECT_TRUE(SameBoard(before, Board)) << rule;
     // The stored proof answers the same question at once.
     const uint64_t nodes = Search.NodeCounter;
     EXPECT_EQ(ThreeSearch(0, WHITE, 8, 200000).value, r.value) << rule;
@@ -121,17 +133,7 @@ const LongWin LONG_WINS[] = {
 TEST(ThreeSearch, FindsLongWinsInEarlyGamePositions) {
   for (size_t i = 0; i < std::size(LONG_WINS); i++) {
     SCOPED_TRACE(i);
-    const LongWin& c = LONG_WINS[i];
-    SetSettledPosition(15, RULE_FREESTYLE, c.rows);
-    const PatternBoard before = Board;
-    EXPECT_LE(ThreatSearch(0, c.side, 0, 0), 0);
-    ClearThreeSearchTable();
-    const ThreeSearchResult r = ThreeSearch(0, c.side, ROOT_THREE_ATTACKS, ROOT_THREE_BUDGET);
-    ASSERT_GT(r.value, 0);
-    ASSERT_TRUE(onBoard(r.move.x, r.move.y));
-    EXPECT_EQ(Board.cells[r.move.x][r.move.y], EMPTY);
-    EXPECT_GE(Board.pointInfo[r.move.x][r.move.y].ShapeWeightSum[c.side - 1], 34);
-    EXPECT_TRUE(SameBoard(before, Board));
+    ExpectWinByThrees(RULE_FREESTYLE, LONG_WINS[i].side, LONG_WINS[i].rows, ROOT_THREE_ATTACKS, ROOT_THREE_BUDGET);
   }
 }
 
