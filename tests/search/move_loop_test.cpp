@@ -102,12 +102,12 @@ TEST(MoveLoop, LateMovePruningTable) {
   for (const Case& c : cases) EXPECT_EQ(LateMoveStop(c.td, c.g, c.mi), c.stop) << c.td << " " << c.g << " " << c.mi;
 }
 
-// The timed search's table is the staged one with two rows more.
+// The timed search's table is the staged one with four rows more.
 TEST(MoveLoop, TimedLateMovePruningTable) {
   for (int td = -3; td <= 9; ++td)
     for (int g = 0; g <= 13; ++g)
       for (int mi = 0; mi <= 40; ++mi) {
-        const bool extra = g >= 7 && ((td == 5 && mi >= 14) || (td == 6 && mi >= 16));
+        const bool extra = g >= 7 && td >= 5 && td <= 8 && mi >= 4 + 2 * td;
         EXPECT_EQ(TimedLateMoveStop(td, g, mi), LateMoveStop(td, g, mi) || extra) << td << " " << g << " " << mi;
       }
   EXPECT_FALSE(TimedLateMoveStop(5, 7, 13));
@@ -115,7 +115,11 @@ TEST(MoveLoop, TimedLateMovePruningTable) {
   EXPECT_FALSE(TimedLateMoveStop(6, 13, 15));
   EXPECT_TRUE(TimedLateMoveStop(6, 13, 16));
   EXPECT_FALSE(TimedLateMoveStop(6, 6, 40));
-  EXPECT_FALSE(TimedLateMoveStop(7, 13, 40));
+  EXPECT_FALSE(TimedLateMoveStop(7, 7, 17));
+  EXPECT_TRUE(TimedLateMoveStop(7, 7, 18));
+  EXPECT_FALSE(TimedLateMoveStop(8, 13, 19));
+  EXPECT_TRUE(TimedLateMoveStop(8, 13, 20));
+  EXPECT_FALSE(TimedLateMoveStop(9, 13, 40));
 }
 
 // The timed search reduces only the root's general moves without extension,
