@@ -72,7 +72,7 @@ double CautionMultiplier(int eval, int freeSide, int freeOpp);
 // Late-move pruning: does a shallow null-window node stop after move mi?
 bool LateMoveStop(int tableDepth, int phase, int mi);
 // The timed search's table: the same, and at table depths 5 to 8 the last
-// phase also stops, after its 14th, 16th, 18th and 20th move.
+// phase (and an exclusive list) also stops once mi reaches 14, 16, 18 and 20.
 bool TimedLateMoveStop(int tableDepth, int phase, int mi);
 // The timed search's reduction, in plies, of a root move of the given
 // extension after `searched` searched moves: ROOT_REDUCTION_PLIES for the
