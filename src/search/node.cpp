@@ -113,10 +113,7 @@ bool LateMoveStop(int td, int g, int mi) {
 }
 
 bool TimedLateMoveStop(int td, int g, int mi) {
-  if (td == 5) return g >= 7 && mi >= 14;
-  if (td == 6) return g >= 7 && mi >= 16;
-  if (td == 7) return g >= 7 && mi >= 18;
-  if (td == 8) return g >= 7 && mi >= 20;
+  if (td >= 5 && td <= 8) return g >= 7 && mi >= 4 + 2 * td;  // 14, 16, 18, 20
   return LateMoveStop(td, g, mi);
 }
 

@@ -57,11 +57,11 @@ TEST(ThreeSearch, FindsTheWinThatFoursAloneMiss) {
     SCOPED_TRACE(rule);
     const ThreeSearchResult r = ExpectWinByThrees(rule, WHITE, WHITE_WINS_BY_THREES, 8, 200000);
     ASSERT_GT(r.value, 0);
-    EXPECT_LT(WIN_SCORE + PLY_BUDGET - r.value, 40) << rule;  // the win's length in plies
+    EXPECT_LT(WIN_SCORE + PLY_BUDGET - r.value, 40);  // the win's length in plies
     // The stored proof answers the same question at once.
     const uint64_t nodes = Search.NodeCounter;
-    EXPECT_EQ(ThreeSearch(0, WHITE, 8, 200000).value, r.value) << rule;
-    EXPECT_LT(Search.NodeCounter - nodes, 10u) << rule;
+    EXPECT_EQ(ThreeSearch(0, WHITE, 8, 200000).value, r.value);
+    EXPECT_LT(Search.NodeCounter - nodes, 10u);
   }
 }
 
