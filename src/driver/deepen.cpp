@@ -124,10 +124,15 @@ void Deepen(int side, int value, IterationClock* clock) {
       v = SearchNodeCutsIf(clock != nullptr, d, window.Alpha(), window.Beta(), side, 0);
     } while (!Search.AbortFlag && window.Widen(v));
     if (Search.AbortFlag) {
-      if (v == 0) {
+      // A stopped window of the timed search counts only when its root chose
+      // a move within it: one where every move searched failed low leaves
+      // an empty line and a bound, and its first move is no choice.
+      const bool usable = v != 0 && (clock == nullptr || Search.PvTable[0][0].score > 0);
+      if (!usable) {
         // Nothing usable: the iteration is discarded. A window that failed
-        // before the stop may have left a root with no move to play.
-        if (!Playable(BestMove)) BestMove = previous;
+        // before the stop may have left a root with no move to play, and
+        // one of the timed search that failed low a move it never chose.
+        if (clock != nullptr || !Playable(BestMove)) BestMove = previous;
         break;
       }
       Accept(v, &value, previous);

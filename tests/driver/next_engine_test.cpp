@@ -169,6 +169,47 @@ TEST(NextEngine, SameNodeLimitSameReplies) {
   EXPECT_TRUE(MatchTranscript(second, first));
 }
 
+// Two positions of played games where a node limit stops an iteration of
+// the timed search in a window that had failed low at the root: every move
+// it searched came back at or below the window, so it chose none. The think
+// must still answer with the move of its last accepted iteration and show
+// that iteration's line, not an empty line or the failed window's first move.
+TEST(NextEngine, AStoppedWindowThatFailedLowChoosesNothing) {
+  const struct {
+    const char* name;
+    std::vector<std::string> stones;  // in play order; the last is the opponent's
+  } cases[] = {
+      {"stopped while failing low", {"7,7", "8,6", "9,7", "8,7", "8,8", "7,9", "6,6", "5,5", "7,4", "6,4", "4,6"}},
+      {"stopped after a failed-low window",
+       {"7,7", "6,6", "7,5", "6,8", "5,9", "7,8", "6,7", "8,7", "9,6", "8,10", "5,8", "10,8", "8,8", "7,6", "5,10",
+        "5,11", "9,9", "5,6", "4,6", "10,10", "10,9", "9,11", "7,9", "11,9", "12,8", "11,10", "9,10", "9,7", "8,9",
+        "6,9"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> script = {"INFO show_detail 1", "INFO max_node 100", "START 15", "BOARD"};
+    const size_t n = c.stones.size();
+    for (size_t i = 0; i < n; i++) script.push_back(c.stones[i] + ((n - 1 - i) % 2 == 0 ? ",2" : ",1"));
+    script.push_back("done");
+    const auto out = Converse(NextEngineCommand(), script);
+    const auto moves = Moves(out);
+    ASSERT_EQ(moves.size(), 1u);
+    std::string detail, best;
+    for (const std::string& l : out) {
+      if (StartsWith(l, "MESSAGE DETAIL ")) detail = l;
+      if (StartsWith(l, "MESSAGE Bestline: ")) best = l;
+    }
+    int x = -1, y = -1;
+    ASSERT_EQ(std::sscanf(moves[0].c_str(), "%d,%d", &x, &y), 2);
+    char point[16];
+    std::snprintf(point, sizeof point, "%d%c", 15 - x, 'A' + y);
+    EXPECT_TRUE(StartsWith(best, (std::string("MESSAGE Bestline: [") + point + "]").c_str())) << best;
+    std::snprintf(point, sizeof point, "[%d,%c]", 15 - x, 'A' + y);
+    EXPECT_NE(detail.find(point), std::string::npos) << detail;
+    EXPECT_EQ(detail.find('*'), std::string::npos) << detail;  // the stopped iteration is not reported
+  }
+}
+
 TEST(NextEngine, SearchModeSwitchesBetweenTheSearches) {
   const auto staged = WithoutTimes(Converse(EngineCommand(), BOUNDED_GAME));
   const auto timed = WithoutTimes(Converse(EngineCommand(), With({"INFO search_mode 1"}, BOUNDED_GAME)));
