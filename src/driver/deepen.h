@@ -7,7 +7,8 @@
 // Starts no iteration once a quarter of the budget is spent.
 void DeepenSearch(int side, int value);
 // The same node search; the time manager plans the move and decides whether
-// another iteration starts.
+// another iteration starts. A stopped iteration counts only when its root
+// chose a move within its window.
 void DeepenSearchTimed(int side, int value);
 
 // The node limit (max_node, units of 1024 nodes of every thread) starts no

@@ -1,8 +1,9 @@
 // The program pbrain-sorvex-next over the protocol: the same greeting and
 // replies as pbrain-sorvex, thinks within the turn time, the same move under
-// the same node limit, INFO search_mode switching between the searches (each
-// program then answers exactly as the other), and sxstop and END during a
-// think that would run until stopped.
+// the same node limit, the last finished iteration's move and line when a
+// root window that failed low is stopped, INFO search_mode switching between
+// the searches (each program then answers exactly as the other), and sxstop
+// and END during a think that would run until stopped.
 #include <gtest/gtest.h>
 
 #include <cstdio>
