@@ -51,15 +51,21 @@ void Accept(int v, int* value, Point previous) {
   if (!Playable(BestMove)) BestMove = previous;
 }
 
+// Plays a win by threats of three found at the root after the first
+// iteration: its move, its value at that depth, and a line of that move.
+void PlayThreeWin(const ThreeSearchResult& t, int* value) {
+  BestMove = t.move;
+  *value = t.value + 1 - PLY_BUDGET;
+  RootLine[0].score = 1;
+  RootLine[1] = {0, static_cast<int16_t>(t.move.x), static_cast<int16_t>(t.move.y)};
+}
+
 // The timed search looks once, after its first iteration, for a win by
 // threats of three that its iterations may take long to reach, and plays it.
 bool PlayRootThreeWin(int side, int* value) {
   const ThreeSearchResult t = ThreeSearch(Search.RootDepth, side, ROOT_THREE_ATTACKS, ROOT_THREE_BUDGET);
   if (Search.AbortFlag || t.value <= 0 || !Playable(t.move) || IsBlocked(t.move.x, t.move.y)) return false;
-  BestMove = t.move;
-  *value = t.value + Search.RootDepth - PLY_BUDGET;
-  RootLine[0].score = 1;
-  RootLine[1] = {0, static_cast<int16_t>(t.move.x), static_cast<int16_t>(t.move.y)};
+  PlayThreeWin(t, value);
   return true;
 }
 
@@ -107,13 +113,28 @@ void Deepen(int side, int value, IterationClock* clock) {
   HandSearchLimits();
   SetSearchThreads(Get(Settings.thread_num));
   if (clock != nullptr) TimeBudget = static_cast<int32_t>(clock->plan.maximum);
+  // With helpers, the timed search's look is the first helper's, beside this
+  // thread's iterations; it waits here for the second iteration.
+  bool lookPending = false, lookHanded = false;
   for (int d = 1;; d++) {
     Search.RootDepth = d;
-    if (clock == nullptr ? IterationBarred(d) : TimedIterationBarred(*clock, d)) break;
+    if (clock == nullptr ? IterationBarred(d) : TimedIterationBarred(*clock, d)) {
+      if (lookPending) {
+        // No helpers will start: this thread looks itself, as with one.
+        Search.RootDepth = 1;
+        PlayRootThreeWin(side, &value);
+        Search.RootDepth = d;
+      }
+      break;
+    }
     // The helpers join from the second iteration on, so that the first one,
     // and the tests before it, see this thread's nodes alone.
     AnnounceIteration(d);
-    if (d == 2) StartHelpers(side, clock == nullptr ? SEARCH_MODE_STAGED : SEARCH_MODE_CUTS);
+    if (d == 2) {
+      StartHelpers(side, clock == nullptr ? SEARCH_MODE_STAGED : SEARCH_MODE_CUTS, lookPending);
+      lookHanded = lookPending;
+      lookPending = false;
+    }
     Search.OnlyMoveFlag = 0;
     const Point previous = BestMove;
     if (clock != nullptr) clock->iterationStart = NowMs();
@@ -147,6 +168,10 @@ void Deepen(int side, int value, IterationClock* clock) {
       clock->record.Completed(v, changed && d > 1, NowMs() - clock->iterationStart);
     }
     if (clock != nullptr && d == 1 && !IsDecisive(v)) {
+      if (SearchThreads() > 1) {
+        lookPending = true;
+        continue;
+      }
       // A look stopped by a limit ends the think as a stopped iteration would.
       if (PlayRootThreeWin(side, &value) || Search.AbortFlag) {
         Search.RootDepth = d + 1;
@@ -159,6 +184,9 @@ void Deepen(int side, int value, IterationClock* clock) {
     }
   }
   StopHelpers();
+  // A win the helper's look found stands unless this thread found one.
+  ThreeSearchResult win;
+  if (lookHanded && TakeHelperWin(&win) && value < MATE_BOUND) PlayThreeWin(win, &value);
   Search.RootDepth -= 1;
   LastResult = value;
   SearchStart = NowMs() - SearchStart;

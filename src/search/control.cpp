@@ -21,6 +21,7 @@ uint64_t TotalNodes() { return MainSearchThread ? Search.NodeCounter + HelperNod
 bool SearchLimitReached() {
   if (SearchStopRequested()) return true;
   if (!MainSearchThread) return HelperMustStop();
+  if (HelperWinPosted()) return true;  // the move is found
   const int32_t maxNode = Limits.maxNode;
   if (maxNode == -1) return false;  // think until stopped
   if (static_cast<int64_t>(TotalNodes() / 1024) > static_cast<int64_t>(maxNode)) return true;

@@ -44,7 +44,7 @@ int64_t NowMs();
 uint64_t TotalNodes();
 
 // The limit test made every 1024 nodes by both searches: true when the
-// search must stop (node limit, time budget less 30 ms, or the stop flag;
-// with max_node -1 only the stop flag). Helpers stop on the stop flag or
-// when the driving thread ends the search.
+// search must stop (node limit, time budget less 30 ms, the stop flag, or a
+// win a helper's look posted; with max_node -1 only the last two). Helpers
+// stop on the stop flag or when the driving thread ends the search.
 bool SearchLimitReached();

@@ -2,7 +2,8 @@
 // the driving thread left, then deepens on its own, at or one beyond the
 // driving thread's iteration and with a move order of its own,
 // until the driving thread ends the search. Their results reach the driving
-// thread only through the shared tables.
+// thread through the shared tables, and a win by threats of three that the
+// first helper may look for through the pool.
 #include "search/parallel.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "search/pvs_state.h"
 #include "search/search.h"
 #include "search/thread_start.h"
+#include "search/three_search.h"
 
 namespace {
 
@@ -40,11 +42,14 @@ struct Pool {
   int running = 0;                // helpers of the current search not yet done
   int side = BLACK;
   SearchMode mode = SEARCH_MODE_STAGED;
+  bool look = false;              // the first helper looks for a win by threats of three
   PatternBoard root;              // the position every helper starts from
   HelperTotals totals[MAX_SEARCH_THREADS];
   std::atomic<bool> stop{false};
   std::atomic<int> published{0};  // helpers whose counts HelperNodes adds up
   std::atomic<int> mainDepth{0};  // the iteration the driving thread is in
+  std::atomic<bool> won{false};   // the look's win is posted in `win`
+  ThreeSearchResult win{0, NO_POINT};
   std::atomic<uint64_t> nodes[MAX_SEARCH_THREADS] = {};
 };
 
@@ -54,6 +59,16 @@ Pool& ThePool() {
 }
 
 thread_local int HelperIndex = 0;
+
+// The first helper's look at the root, at the depth of the driving thread's
+// first iteration; a win is posted only when its first move may be played.
+void HelperLook(Pool& pool, int side) {
+  Search.RootDepth = 1;
+  const ThreeSearchResult t = ThreeSearch(1, side, ROOT_THREE_ATTACKS, ROOT_THREE_BUDGET);
+  if (Search.AbortFlag || t.value <= 0 || !Playable(t.move) || IsBlocked(t.move.x, t.move.y)) return;
+  pool.win = t;
+  pool.won.store(true, std::memory_order_release);
+}
 
 // Helpers never search below the driving thread's iteration, and the odd
 // ones one depth beyond it, so that its next iteration finds their entries.
@@ -85,12 +100,14 @@ void HelperLoop(int index, uint64_t seen) {
   for (;;) {
     int side;
     SearchMode mode;
+    bool look;
     {
       std::unique_lock<std::mutex> lock(pool.lock);
       pool.start.wait(lock, [&] { return pool.generation != seen && index < pool.active; });
       seen = pool.generation;
       side = pool.side;
       mode = pool.mode;
+      look = pool.look && index == 1;
     }
     // The root stays as it is until every helper of this search is done.
     Board = pool.root;
@@ -99,7 +116,8 @@ void HelperLoop(int index, uint64_t seen) {
     Search.LowestRemainingDepth = 0;
     Search.AbortFlag = 0;
     BestMove = NO_POINT;
-    HelperDeepen(pool, index, side, mode);
+    if (look) HelperLook(pool, side);
+    if (!Search.AbortFlag) HelperDeepen(pool, index, side, mode);
     std::lock_guard<std::mutex> lock(pool.lock);
     pool.totals[index] = {Search.NodeCounter, Search.ThreatNodeCounter, Search.InteriorNodeCount, Search.SearchedMoveTotal};
     pool.nodes[index].store(Search.NodeCounter, std::memory_order_relaxed);
@@ -132,7 +150,7 @@ int SearchThreads() {
   return pool.threads;
 }
 
-void StartHelpers(int side, SearchMode mode) {
+void StartHelpers(int side, SearchMode mode, bool look) {
   Pool& pool = ThePool();
   {
     std::lock_guard<std::mutex> lock(pool.lock);
@@ -140,6 +158,8 @@ void StartHelpers(int side, SearchMode mode) {
     pool.root = Board;
     pool.side = side;
     pool.mode = mode;
+    pool.look = look;
+    pool.won.store(false, std::memory_order_relaxed);
     pool.stop.store(false, std::memory_order_relaxed);
     for (int i = 1; i < pool.threads; i++) pool.nodes[i].store(0, std::memory_order_relaxed);
     pool.published.store(pool.threads, std::memory_order_relaxed);
@@ -180,4 +200,14 @@ bool HelperMustStop() {
   Pool& pool = ThePool();
   pool.nodes[HelperIndex].store(Search.NodeCounter, std::memory_order_relaxed);
   return pool.stop.load(std::memory_order_relaxed);
+}
+
+bool HelperWinPosted() { return ThePool().won.load(std::memory_order_acquire); }
+
+bool TakeHelperWin(ThreeSearchResult* win) {
+  Pool& pool = ThePool();
+  if (!pool.won.load(std::memory_order_acquire)) return false;
+  *win = pool.win;
+  pool.won.store(false, std::memory_order_relaxed);
+  return true;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "search/three_search.h"
 #include "types.h"
 
 // One in a build without threads, which searches on the calling thread alone.
@@ -31,8 +32,10 @@ int SearchThreads();
 enum SearchMode : int { SEARCH_MODE_STAGED = 0, SEARCH_MODE_PVS = 1, SEARCH_MODE_CUTS = 2 };
 
 // Starts the helpers on this thread's board with side to move; nothing
-// happens with one search thread.
-void StartHelpers(int side, SearchMode mode = SEARCH_MODE_STAGED);
+// happens with one search thread. With `look`, the first helper looks for a
+// win by threats of three at the root (as the timed search's own look does)
+// before it deepens, and posts the win it finds.
+void StartHelpers(int side, SearchMode mode = SEARCH_MODE_STAGED, bool look = false);
 // Ends the helpers' search, waits until every helper is idle and adds their
 // node, threat-node, interior-node and move counts to this thread's.
 void StopHelpers();
@@ -44,3 +47,10 @@ void AnnounceIteration(int depth);
 uint64_t HelperNodes();
 // On a helper: publishes its node count; true when its search must end.
 bool HelperMustStop();
+
+// True once the first helper's look has posted a win: the driving thread's
+// search then stops, since the move is found.
+bool HelperWinPosted();
+// Takes the posted win, if any, into *win and clears it; for the driving
+// thread once the helpers are stopped.
+bool TakeHelperWin(ThreeSearchResult* win);

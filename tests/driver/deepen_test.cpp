@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "driver/deepen.h"
 #include "driver/driver_fixture.h"
@@ -236,24 +237,37 @@ TEST(DeepenTimed, PlaysAWinByThreatsOfThreeThatTheFoursAloneMiss) {
       {7, 7},  {6, 6}, {9, 6}, {6, 8},  {5, 9},  {6, 7}, {6, 9},  {7, 9}, {7, 8},  {5, 10},
       {6, 5},  {8, 10}, {9, 11}, {8, 7}, {6, 10}, {4, 8}, {4, 6},  {7, 5}, {8, 4},  {6, 11},
       {4, 9},  {3, 9}, {5, 7}, {7, 11}, {6, 12}, {4, 11}, {5, 11}, {3, 10}, {5, 12}};
-  for (int mode : {0, 1}) {
+  struct Case {
+    int mode, threads, maxDepth;
+  };
+  // With a helper, the helper looks beside the iterations; with one
+  // iteration only, no helper starts and this thread looks itself.
+  const Case cases[] = {{0, 1, 1}, {1, 1, 1}, {1, 2, 1}, {1, 2, 64}};
+  std::string winningMove;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + ", threads " + std::to_string(c.threads) + ", max_depth " +
+                 std::to_string(c.maxDepth));
     FreshGame(15);
-    Settings.search_mode.store(mode);
+    Settings.search_mode.store(c.mode);
+    Settings.thread_num.store(c.threads);
     NodeBoundedThink(2000);
-    Settings.max_depth.store(1);
+    Settings.max_depth.store(c.maxDepth);
     AddMoves(game);
     const auto lines = ThinkLines();
-    ASSERT_EQ(GameRecord.count, 30) << mode;
-    EXPECT_EQ(Search.RootDepth, 1) << mode;
-    if (mode == 0) {
+    ASSERT_EQ(GameRecord.count, 30);
+    if (c.mode == 0) {
       // One iteration of the staged search sees no win.
+      EXPECT_EQ(Search.RootDepth, 1);
       EXPECT_LT(LastResult, MATE_BOUND);
       continue;
     }
     // The timed search proves it after that iteration and plays its first move.
     EXPECT_GE(LastResult, MATE_BOUND);
     const RecordEntry& own = GameRecord.move[29];
-    EXPECT_EQ(lines.back(), std::to_string(own.x) + "," + std::to_string(own.y));
+    const std::string move = std::to_string(own.x) + "," + std::to_string(own.y);
+    EXPECT_EQ(lines.back(), move);
+    if (winningMove.empty()) winningMove = move;
+    EXPECT_EQ(move, winningMove);
   }
   FreshGame();
 }
