@@ -145,6 +145,9 @@ void Deepen(int side, int value, IterationClock* clock) {
       v = SearchNodeCutsIf(clock != nullptr, d, window.Alpha(), window.Beta(), side, 0);
     } while (!Search.AbortFlag && window.Widen(v));
     if (Search.AbortFlag) {
+      // Stopped by the helper's win, which is played below: the stopped
+      // iteration is not reported.
+      if (lookHanded && HelperWinPosted()) break;
       // A stopped window of the timed search counts only when its root chose
       // a move within it: one where every move searched failed low leaves
       // an empty line and a bound, and its first move is no choice.
