@@ -63,8 +63,8 @@ void PlayThreeWin(const ThreeSearchResult& t, int* value) {
 // The timed search looks once, after its first iteration, for a win by
 // threats of three that its iterations may take long to reach, and plays it.
 bool PlayRootThreeWin(int side, int* value) {
-  const ThreeSearchResult t = ThreeSearch(Search.RootDepth, side, ROOT_THREE_ATTACKS, ROOT_THREE_BUDGET);
-  if (Search.AbortFlag || t.value <= 0 || !Playable(t.move) || IsBlocked(t.move.x, t.move.y)) return false;
+  const ThreeSearchResult t = RootThreeWin(side);
+  if (t.value <= 0) return false;
   PlayThreeWin(t, value);
   return true;
 }

@@ -64,8 +64,8 @@ thread_local int HelperIndex = 0;
 // first iteration; a win is posted only when its first move may be played.
 void HelperLook(Pool& pool, int side) {
   Search.RootDepth = 1;
-  const ThreeSearchResult t = ThreeSearch(1, side, ROOT_THREE_ATTACKS, ROOT_THREE_BUDGET);
-  if (Search.AbortFlag || t.value <= 0 || !Playable(t.move) || IsBlocked(t.move.x, t.move.y)) return;
+  const ThreeSearchResult t = RootThreeWin(side);
+  if (t.value <= 0) return;
   pool.win = t;
   pool.won.store(true, std::memory_order_release);
 }

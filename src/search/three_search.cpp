@@ -247,6 +247,12 @@ ThreeSearchResult ThreeSearch(int depth, int side, int attacks, int64_t nodeBudg
   return {0, NO_POINT};
 }
 
+ThreeSearchResult RootThreeWin(int side) {
+  const ThreeSearchResult t = ThreeSearch(Search.RootDepth, side, ROOT_THREE_ATTACKS, ROOT_THREE_BUDGET);
+  if (Search.AbortFlag || t.value <= 0 || !Playable(t.move) || IsBlocked(t.move.x, t.move.y)) return {0, NO_POINT};
+  return t;
+}
+
 uint64_t ThreeSearchThreadBytes() { return sizeof(Table) + sizeof(LevelList); }
 
 void ClearThreeSearchTable() {

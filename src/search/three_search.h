@@ -30,3 +30,8 @@ void ClearThreeSearchTable();
 // three it may make, and the positions it may visit.
 constexpr int ROOT_THREE_ATTACKS = 20;
 constexpr int64_t ROOT_THREE_BUDGET = 1000000;
+
+// That look, from the root at Search.RootDepth: a win whose first move may be
+// played (empty, not marked), or value 0 and no move. Stopped by a limit, it
+// leaves Search.AbortFlag set.
+ThreeSearchResult RootThreeWin(int side);
