@@ -348,6 +348,7 @@ int SearchNodeOf(int depth, int alpha, int beta, int side, int credit) {
   if (p < 0 || p >= MAX_PLY) return 0;  // not a node of this iteration
   Search.PvTable[p][0].score = 0;
   Search.PvTable[p][1] = {0, -1, -1};
+  if constexpr (Cuts) Search.CutEval[p] = NO_VALUE;
 
   Search.NodeCounter++;
   if ((Search.NodeCounter & 1023) == 0 && SearchLimitReached()) {

@@ -26,6 +26,9 @@ struct SearchThreadState {
   // its move order that send it down other lines first.
   int32_t OrderSeed;
   uint64_t SlotCounter[MAX_PLY];
+  // The timed search's static evaluation kept by ply slot for its cuts, or
+  // NO_VALUE where the node on the current line kept none.
+  int32_t CutEval[MAX_PLY];
   // Row p: entry 0's score is the length L, entries 1..L the variation.
   MoveEntry PvTable[MAX_PLY][MAX_PLY];
   uint64_t VisitStamp[MAX_PLY][MAX_SIZE][MAX_SIZE];
