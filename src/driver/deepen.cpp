@@ -63,7 +63,7 @@ void PlayThreeWin(const ThreeSearchResult& t, int* value) {
 // The timed search looks once, after its first iteration, for a win by
 // threats of three that its iterations may take long to reach, and plays it.
 bool PlayRootThreeWin(int side, int* value) {
-  const ThreeSearchResult t = RootThreeWin(side);
+  const ThreeSearchResult t = RootThreeWin(side, ROOT_THREE_BUDGET);
   if (t.value <= 0) return false;
   PlayThreeWin(t, value);
   return true;

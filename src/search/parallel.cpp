@@ -64,7 +64,7 @@ thread_local int HelperIndex = 0;
 // first iteration; a win is posted only when its first move may be played.
 void HelperLook(Pool& pool, int side) {
   Search.RootDepth = 1;
-  const ThreeSearchResult t = RootThreeWin(side);
+  const ThreeSearchResult t = RootThreeWin(side, HELPER_THREE_BUDGET);
   if (t.value <= 0) return;
   pool.win = t;
   pool.won.store(true, std::memory_order_release);

@@ -247,8 +247,8 @@ ThreeSearchResult ThreeSearch(int depth, int side, int attacks, int64_t nodeBudg
   return {0, NO_POINT};
 }
 
-ThreeSearchResult RootThreeWin(int side) {
-  const ThreeSearchResult t = ThreeSearch(Search.RootDepth, side, ROOT_THREE_ATTACKS, ROOT_THREE_BUDGET);
+ThreeSearchResult RootThreeWin(int side, int64_t budget) {
+  const ThreeSearchResult t = ThreeSearch(Search.RootDepth, side, ROOT_THREE_ATTACKS, budget);
   if (Search.AbortFlag || t.value <= 0 || !Playable(t.move) || IsBlocked(t.move.x, t.move.y)) return {0, NO_POINT};
   return t;
 }

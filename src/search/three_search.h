@@ -27,11 +27,16 @@ uint64_t ThreeSearchThreadBytes();
 void ClearThreeSearchTable();
 
 // The timed search's look for a win of its own at the root: the threats of
-// three it may make, and the positions it may visit.
+// three it may make, and the positions it may visit. The thread that drives
+// the search looks between its iterations, so its look takes time from them
+// and stays small (most of the wins it finds take fewer positions than that,
+// and a look that finds none uses up its whole budget); the first helper
+// looks beside the iterations and may go much further.
 constexpr int ROOT_THREE_ATTACKS = 20;
-constexpr int64_t ROOT_THREE_BUDGET = 1000000;
+constexpr int64_t ROOT_THREE_BUDGET = 30000;
+constexpr int64_t HELPER_THREE_BUDGET = 1000000;
 
-// That look, from the root at Search.RootDepth: a win whose first move may be
-// played (empty, not marked), or value 0 and no move. Stopped by a limit, it
-// leaves Search.AbortFlag set.
-ThreeSearchResult RootThreeWin(int side);
+// That look, from the root at Search.RootDepth, within `budget` positions: a
+// win whose first move may be played (empty, not marked), or value 0 and no
+// move. Stopped by a limit, it leaves Search.AbortFlag set.
+ThreeSearchResult RootThreeWin(int side, int64_t budget);

@@ -130,10 +130,12 @@ const LongWin LONG_WINS[] = {
       ".......XOX....."}},
 };
 
+// These take more positions than the driving thread's look may visit: the
+// helper's look finds them.
 TEST(ThreeSearch, FindsLongWinsInEarlyGamePositions) {
   for (size_t i = 0; i < std::size(LONG_WINS); i++) {
     SCOPED_TRACE(i);
-    ExpectWinByThrees(RULE_FREESTYLE, LONG_WINS[i].side, LONG_WINS[i].rows, ROOT_THREE_ATTACKS, ROOT_THREE_BUDGET);
+    ExpectWinByThrees(RULE_FREESTYLE, LONG_WINS[i].side, LONG_WINS[i].rows, ROOT_THREE_ATTACKS, HELPER_THREE_BUDGET);
   }
 }
 
