@@ -1,13 +1,16 @@
 // Wins by threats of three and four: found where the fours alone find none
 // (long ones in early positions of real games too), bounded by the threats
 // and the budget allowed, the move that loses to such a win told from one
-// that holds, and the board left as it was found.
+// that holds, every claimed win holding against every defence to its end,
+// and the board left as it was found.
 #include "search/three_search.h"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
 
+#include "eval/threat_lists.h"
+#include "rules/forbidden.h"
 #include "search/positions.h"
 #include "search/test_position.h"
 
@@ -109,6 +112,19 @@ TEST(ThreeSearch, TellsTheMoveThatLosesFromOneThatHolds) {
   }
 }
 
+// Renju positions of games: Black to move wins by threats of three, and so
+// does White to move, Black defending without its forbidden points.
+const std::vector<std::string> RENJU_BLACK_WINS = {
+    "...............", "...............", "...............", "...............", "...............",
+    "...............", "...............", "...............", "...OX.X.X......", "....O.X..O.....",
+    "...XOOOOX......", "....OXXX.O.....", ".....XO........",
+};
+const std::vector<std::string> RENJU_WHITE_WINS = {
+    "...............", "...............", "...X...........", "...O...........", "...O.OXO.X.....",
+    "...OXXXO.......", "..X.OXOX.......", "..OXXXXO.......", "...O.OXO.......", ".O.OOX.XOX.....",
+    "...X.XO.O......", "..XOXX..X......", "...X.O.........", "..O.O..........",
+};
+
 // Early positions of freestyle games against another engine, where the side
 // to move has a long win by threats of three and none by fours alone; a
 // stronger engine's search confirmed each win (in 22 to 32 of its plies).
@@ -136,6 +152,75 @@ TEST(ThreeSearch, FindsLongWinsInEarlyGamePositions) {
   for (size_t i = 0; i < std::size(LONG_WINS); i++) {
     SCOPED_TRACE(i);
     ExpectWinByThrees(RULE_FREESTYLE, LONG_WINS[i].side, LONG_WINS[i].rows, ROOT_THREE_ATTACKS, HELPER_THREE_BUDGET);
+  }
+}
+
+// Plays the attacker's claimed first move and answers it with every move the
+// defender may make: none may give the defender a five, and after each the
+// attacker must still win, at once, by fours, or by threats of three found
+// afresh; that win's first move is tried the same way, and so on to the end
+// of the win. Returns the defences after which the claim fails.
+constexpr int TO_THE_END = 40;  // attacker moves: more than any win the search may claim
+
+int DefencesThatHold(int side, Point move, int levels, int64_t budget) {
+  const int opp = Opponent(side);
+  makeMove(move.x, move.y, side);
+  MoveEntry fives[MAX_POINTS];
+  const int fiveCount = ListFivePoints(fives, opp);
+  int held = 0;
+  for (int x = 0; x < BoardSize; x++)
+    for (int y = 0; y < BoardSize; y++) {
+      if (Board.cells[x][y] != EMPTY || ForbiddenFor(x, y, opp)) continue;
+      bool five = false;
+      for (int i = 0; i < fiveCount; i++) five |= fives[i].x == x && fives[i].y == y;
+      if (five) {
+        ADD_FAILURE() << "defence " << x << "," << y << " makes five after " << move.x << "," << move.y;
+        held++;
+        continue;
+      }
+      makeMove(x, y, opp);
+      const bool now = ImmediateWin(0, side) != 0 || ThreatSearch(0, side, 0, 0) > 0;
+      if (!now) {
+        ClearThreeSearchTable();
+        const ThreeSearchResult t = ThreeSearch(0, side, ROOT_THREE_ATTACKS, budget);
+        if (t.value <= 0) {
+          ADD_FAILURE() << "defence " << x << "," << y << " holds after " << move.x << "," << move.y;
+          held++;
+        } else if (levels > 1) {
+          held += DefencesThatHold(side, t.move, levels - 1, budget);
+        }
+      }
+      unmakeMove(x, y, opp);
+    }
+  unmakeMove(move.x, move.y, side);
+  return held;
+}
+
+// A claimed win is a win: the defender's every answer, not only those the
+// search lists, leaves the attacker one, all the way to a five or a win by
+// fours (which the search of fours proves).
+TEST(ThreeSearch, ClaimedWinsHoldAgainstEveryDefence) {
+  struct Case {
+    int rule;
+    int side;
+    const std::vector<std::string>* rows;
+    int64_t budget;
+  };
+  const Case cases[] = {
+      {RULE_FREESTYLE, WHITE, &WHITE_WINS_BY_THREES, ROOT_THREE_BUDGET},
+      {RULE_FREESTYLE, BLACK, &LONG_WINS[1].rows, HELPER_THREE_BUDGET},
+      {RULE_RENJU, BLACK, &RENJU_BLACK_WINS, ROOT_THREE_BUDGET},
+      {RULE_RENJU, WHITE, &RENJU_WHITE_WINS, ROOT_THREE_BUDGET},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule * 10 + c.side);
+    SetSettledPosition(15, c.rule, *c.rows);
+    const PatternBoard before = Board;
+    ClearThreeSearchTable();
+    const ThreeSearchResult r = ThreeSearch(0, c.side, ROOT_THREE_ATTACKS, c.budget);
+    ASSERT_GT(r.value, 0);
+    EXPECT_EQ(DefencesThatHold(c.side, r.move, TO_THE_END, c.budget), 0);
+    EXPECT_TRUE(SameBoard(before, Board));
   }
 }
 
