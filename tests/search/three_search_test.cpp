@@ -155,13 +155,14 @@ TEST(ThreeSearch, FindsLongWinsInEarlyGamePositions) {
   }
 }
 
+// Attacker moves: more than any win the search may claim.
+constexpr int TO_THE_END = 40;
+
 // Plays the attacker's claimed first move and answers it with every move the
 // defender may make: none may give the defender a five, and after each the
 // attacker must still win, at once, by fours, or by threats of three found
 // afresh; that win's first move is tried the same way, and so on to the end
 // of the win. Returns the defences after which the claim fails.
-constexpr int TO_THE_END = 40;  // attacker moves: more than any win the search may claim
-
 int DefencesThatHold(int side, Point move, int levels, int64_t budget) {
   const int opp = Opponent(side);
   makeMove(move.x, move.y, side);
