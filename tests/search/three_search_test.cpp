@@ -9,7 +9,6 @@
 
 #include <iterator>
 
-#include "eval/threat_lists.h"
 #include "rules/forbidden.h"
 #include "search/positions.h"
 #include "search/test_position.h"
@@ -166,15 +165,12 @@ constexpr int TO_THE_END = 40;
 int DefencesThatHold(int side, Point move, int levels, int64_t budget) {
   const int opp = Opponent(side);
   makeMove(move.x, move.y, side);
-  MoveEntry fives[MAX_POINTS];
-  const int fiveCount = ListFivePoints(fives, opp);
+  const PointSet& fives = Board.FivePoints[opp - 1];
   int held = 0;
   for (int x = 0; x < BoardSize; x++)
     for (int y = 0; y < BoardSize; y++) {
       if (Board.cells[x][y] != EMPTY || ForbiddenFor(x, y, opp)) continue;
-      bool five = false;
-      for (int i = 0; i < fiveCount; i++) five |= fives[i].x == x && fives[i].y == y;
-      if (five) {
+      if ((fives.cols[x] >> y) & 1) {
         ADD_FAILURE() << "defence " << x << "," << y << " makes five after " << move.x << "," << move.y;
         held++;
         continue;
