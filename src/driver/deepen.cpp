@@ -1,7 +1,8 @@
 // Iterative deepening: runs the main search at depth 1, 2, 3, ... under the
 // time, node, depth, capacity and stop limits (the timed search within a
-// window around the last value), accepts results, and leaves the value,
-// depth, principal variation and move of the accepted iteration.
+// window around the last value, its choices checked against the opponent's
+// proven wins), accepts results, and leaves the value, depth, principal
+// variation and move of the accepted iteration.
 #include "driver/deepen.h"
 
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "eval/threat_lists.h"
 #include "search/control.h"
 #include "search/parallel.h"
+#include "search/root_defence.h"
 #include "search/search.h"
 #include "search/three_search.h"
 #include "shell/game_record.h"
@@ -99,6 +101,29 @@ struct IterationClock {
   int64_t iterationStart = 0;
 };
 
+// The root moves a think's check has passed: the root stays the same through
+// the think, so none is looked at twice.
+struct CheckedChoices {
+  static constexpr int SIZE = 64;
+  Point safe[SIZE];
+  int count = 0;
+
+  bool Passed(Point m) const {
+    for (int i = 0; i < count; i++)
+      if (safe[i].x == m.x && safe[i].y == m.y) return true;
+    return false;
+  }
+  void Pass(Point m) {
+    if (count < SIZE) safe[count++] = m;
+  }
+};
+
+// Whether the choice of timed iteration d (value v) is to be checked.
+bool ChoiceToCheck(int d, int v, const CheckedChoices& checked) {
+  return d >= DEFENCE_CHECK_DEPTH && !IsDecisive(v) && !RefutedRoot.Full() && Playable(BestMove) &&
+         !checked.Passed(BestMove);
+}
+
 // The tests before iteration d under the time manager.
 bool TimedIterationBarred(const IterationClock& clock, int d) {
   if (NodeLimitBars()) return true;
@@ -116,6 +141,8 @@ void Deepen(int side, int value, IterationClock* clock) {
   // With helpers, the timed search's look is the first helper's, beside this
   // thread's iterations; it waits here for the second iteration.
   bool lookPending = false, lookHanded = false;
+  CheckedChoices checked;
+  RefutedRoot.count = 0;
   for (int d = 1;; d++) {
     Search.RootDepth = d;
     if (clock == nullptr ? IterationBarred(d) : TimedIterationBarred(*clock, d)) {
@@ -159,10 +186,38 @@ void Deepen(int side, int value, IterationClock* clock) {
         if (clock != nullptr || !Playable(BestMove)) BestMove = previous;
         break;
       }
+      // A stopped iteration's new choice is checked with the stop lifted: the
+      // look then ends at its first test of the limits (within 1,024
+      // positions), so only a win found that quickly refutes it, and the
+      // last iteration's choice stands in its place.
+      if (clock != nullptr && ChoiceToCheck(d, v, checked)) {
+        Search.AbortFlag = 0;
+        const bool refuted = OpponentWinsAfter(side, BestMove, DEFENCE_CHECK_BUDGET);
+        Search.AbortFlag = 1;
+        if (refuted) {
+          BestMove = previous;
+          break;
+        }
+      }
       Accept(v, &value, previous);
       WriteIterationLine(d, v, true);
       Search.RootDepth = d + 1;
       break;
+    }
+    if (clock != nullptr && ChoiceToCheck(d, v, checked)) {
+      if (OpponentWinsAfter(side, BestMove, DEFENCE_CHECK_BUDGET)) {
+        // Refuted: the same depth again without this move.
+        RefutedRoot.Add(BestMove);
+        BestMove = previous;
+        d--;
+        continue;
+      }
+      if (Search.AbortFlag) {
+        // The check was stopped by a limit: the last iteration's choice stands.
+        BestMove = previous;
+        break;
+      }
+      checked.Pass(BestMove);
     }
     Accept(v, &value, previous);
     WriteIterationLine(d, v, false);
@@ -187,6 +242,7 @@ void Deepen(int side, int value, IterationClock* clock) {
     }
   }
   StopHelpers();
+  RefutedRoot.count = 0;
   // A win the helper's look found stands unless this thread found one.
   ThreeSearchResult win;
   if (lookHanded && TakeHelperWin(&win) && value < MATE_BOUND) PlayThreeWin(win, &value);

@@ -1,7 +1,8 @@
 // The main alpha-beta search: node entry (limits, decisive positions, table
 // probe, threat search, leaves), the move loop with extensions, edge
 // penalties, principal-variation search, late-move pruning, and the node result;
-// in two forms, without and with the timed search's static cuts and root reductions.
+// in two forms, without and with the timed search's static cuts, root
+// reductions and refuted root moves.
 #include <algorithm>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "rules/forbidden.h"
 #include "search/control.h"
 #include "search/move_gen.h"
+#include "search/root_defence.h"
 #include "search/root_report.h"
 #include "search/search.h"
 #include "search/static_cuts.h"
@@ -220,6 +222,9 @@ LoopResult SearchList(NodeState& node, int* result) {
   for (int i = 0; i < node.count; i++) {
     if (node.list[i].score == PRUNED_SCORE) continue;
     const int x = node.list[i].x, y = node.list[i].y;
+    // The timed search's root skips the moves its check has refuted.
+    if constexpr (Cuts)
+      if (node.root && RefutedRoot.count != 0 && RefutedRoot.Has(x, y)) continue;
     const int v = Board.pointInfo[x][y].ShapeWeightSum[side - 1];
     int e, b;
     ExtensionAndPenalty(node, x, y, v, &e, &b);

@@ -7,6 +7,7 @@
 
 #include "driver/deepen.h"
 #include "driver/driver_fixture.h"
+#include "search/root_defence.h"
 
 using namespace driver_test;
 
@@ -268,6 +269,24 @@ TEST(DeepenTimed, PlaysAWinByThreatsOfThreeThatTheFoursAloneMiss) {
     EXPECT_EQ(lines.back(), move);
     if (winningMove.empty()) winningMove = move;
     EXPECT_EQ(move, winningMove);
+  }
+  FreshGame();
+}
+
+TEST(DeepenTimed, ChoicesThatLeaveTheOpponentAProvenWinAreSearchedAgainWithoutThem) {
+  // White to move: of its moves, only (9,7) and (11,5) do not lose to Black's
+  // threats of three. Iterations choose (8,6) at some depths (without the
+  // check, the think bounded at 3,000 plays it).
+  for (int maxNode : {1000, 2000, 3000, 4000}) {
+    SCOPED_TRACE(maxNode);
+    FreshGame(15);
+    Settings.search_mode.store(1);
+    NodeBoundedThink(maxNode);
+    AddMoves({{7, 7}, {8, 7}, {8, 8}, {7, 8}, {9, 6}, {6, 6}, {10, 6}});
+    const auto lines = ThinkLines();
+    EXPECT_TRUE(lines.back() == "9,7" || lines.back() == "11,5") << lines.back();
+    EXPECT_GE(Search.RootDepth, DEFENCE_CHECK_DEPTH);
+    EXPECT_EQ(RefutedRoot.count, 0);  // emptied for the next think
   }
   FreshGame();
 }
