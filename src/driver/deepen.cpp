@@ -212,15 +212,16 @@ void Deepen(int side, int value, IterationClock* clock) {
         d--;
         continue;
       }
-      if (Search.AbortFlag) {
-        // The check was stopped by a limit: the last iteration's choice stands.
-        BestMove = previous;
-        break;
-      }
-      checked.Pass(BestMove);
+      if (!Search.AbortFlag) checked.Pass(BestMove);
     }
     Accept(v, &value, previous);
     WriteIterationLine(d, v, false);
+    if (Search.AbortFlag) {
+      // A check stopped by a limit proved nothing; the iteration stands, and
+      // no further one starts.
+      Search.RootDepth = d + 1;
+      break;
+    }
     if (clock != nullptr) {
       const bool changed = previous.x != BestMove.x || previous.y != BestMove.y;
       clock->record.Completed(v, changed && d > 1, NowMs() - clock->iterationStart);

@@ -178,17 +178,20 @@ TEST(NextEngine, SameNodeLimitSameReplies) {
 TEST(NextEngine, AStoppedWindowThatFailedLowChoosesNothing) {
   const struct {
     const char* name;
+    const char* maxNode;
     std::vector<std::string> stones;  // in play order; the last is the opponent's
   } cases[] = {
-      {"stopped while failing low", {"7,7", "8,6", "9,7", "8,7", "8,8", "7,9", "6,6", "5,5", "7,4", "6,4", "4,6"}},
-      {"stopped after a failed-low window",
-       {"7,7", "6,6", "7,5", "6,8", "5,9", "7,8", "6,7", "8,7", "9,6", "8,10", "5,8", "10,8", "8,8", "7,6", "5,10",
-        "5,11", "9,9", "5,6", "4,6", "10,10", "10,9", "9,11", "7,9", "11,9", "12,8", "11,10", "9,10", "9,7", "8,9",
-        "6,9"}},
+      {"stopped in the seventh iteration", "200",
+       {"7,7", "6,7", "8,6", "6,8", "5,9", "7,8", "8,8", "6,6", "6,9", "7,9", "5,7", "5,8", "8,9", "8,10", "6,5", "8,5",
+        "7,6"}},
+      {"stopped in the eighth iteration", "300",
+       {"7,7", "8,8", "8,10", "7,6", "10,8", "9,9", "10,10", "10,9", "11,9", "9,11", "9,7", "8,6", "8,7", "10,7", "9,10",
+        "11,10", "6,9", "6,7", "9,6", "7,8", "5,8", "7,10", "5,6"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> script = {"INFO show_detail 1", "INFO max_node 100", "START 15", "BOARD"};
+    std::vector<std::string> script = {"INFO show_detail 1", std::string("INFO max_node ") + c.maxNode, "START 15",
+                                       "BOARD"};
     const size_t n = c.stones.size();
     for (size_t i = 0; i < n; i++) script.push_back(c.stones[i] + ((n - 1 - i) % 2 == 0 ? ",2" : ",1"));
     script.push_back("done");
