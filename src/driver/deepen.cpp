@@ -118,6 +118,10 @@ struct CheckedChoices {
   }
 };
 
+// A refuted iteration is searched again; the helpers start once, with the
+// second, so no check may come before it.
+static_assert(DEFENCE_CHECK_DEPTH > 2, "the second iteration runs once");
+
 // Whether the choice of timed iteration d (value v) is to be checked.
 bool ChoiceToCheck(int d, int v, const CheckedChoices& checked) {
   return d >= DEFENCE_CHECK_DEPTH && !IsDecisive(v) && !RefutedRoot.Full() && Playable(BestMove) &&
