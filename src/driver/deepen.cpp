@@ -103,20 +103,7 @@ struct IterationClock {
 
 // The root moves a think's check has passed: the root stays the same through
 // the think, so none is looked at twice.
-struct CheckedChoices {
-  static constexpr int SIZE = 64;
-  Point safe[SIZE];
-  int count = 0;
-
-  bool Passed(Point m) const {
-    for (int i = 0; i < count; i++)
-      if (safe[i].x == m.x && safe[i].y == m.y) return true;
-    return false;
-  }
-  void Pass(Point m) {
-    if (count < SIZE) safe[count++] = m;
-  }
-};
+using CheckedChoices = RootMoveList<64>;
 
 // A refuted iteration is searched again; the helpers start once, with the
 // second, so no check may come before it.
@@ -125,7 +112,7 @@ static_assert(DEFENCE_CHECK_DEPTH > 2, "the second iteration runs once");
 // Whether the choice of timed iteration d (value v) is to be checked.
 bool ChoiceToCheck(int d, int v, const CheckedChoices& checked) {
   return d >= DEFENCE_CHECK_DEPTH && !IsDecisive(v) && !RefutedRoot.Full() && Playable(BestMove) &&
-         !checked.Passed(BestMove);
+         !checked.Has(BestMove.x, BestMove.y);
 }
 
 // The tests before iteration d under the time manager.
@@ -145,7 +132,7 @@ void Deepen(int side, int value, IterationClock* clock) {
   // With helpers, the timed search's look is the first helper's, beside this
   // thread's iterations; it waits here for the second iteration.
   bool lookPending = false, lookHanded = false;
-  CheckedChoices checked;
+  CheckedChoices checked{};
   RefutedRoot.count = 0;
   for (int d = 1;; d++) {
     Search.RootDepth = d;
@@ -216,7 +203,7 @@ void Deepen(int side, int value, IterationClock* clock) {
         d--;
         continue;
       }
-      if (!Search.AbortFlag) checked.Pass(BestMove);
+      if (!Search.AbortFlag) checked.Add(BestMove);
     }
     Accept(v, &value, previous);
     WriteIterationLine(d, v, false);

@@ -224,7 +224,7 @@ LoopResult SearchList(NodeState& node, int* result) {
     const int x = node.list[i].x, y = node.list[i].y;
     // The timed search's root skips the moves its check has refuted.
     if constexpr (Cuts)
-      if (node.root && RefutedRoot.count != 0 && RefutedRoot.Has(x, y)) continue;
+      if (node.root && RefutedRoot.Has(x, y)) continue;
     const int v = Board.pointInfo[x][y].ShapeWeightSum[side - 1];
     int e, b;
     ExtensionAndPenalty(node, x, y, v, &e, &b);

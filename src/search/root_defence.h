@@ -25,9 +25,11 @@ constexpr int MAX_REFUTED_ROOT_MOVES = 6;
 // Search.AbortFlag set.
 bool OpponentWinsAfter(int side, Point move, int64_t budget);
 
-// The root moves the root node of this thread skips.
-struct RefutedRootMoves {
-  Point moves[MAX_REFUTED_ROOT_MOVES];
+// A short list of root moves, at most N, filled in order; zero-initialised
+// it is empty.
+template <int N>
+struct RootMoveList {
+  Point moves[N];
   int count;
 
   bool Has(int x, int y) const {
@@ -35,10 +37,11 @@ struct RefutedRootMoves {
       if (moves[i].x == x && moves[i].y == y) return true;
     return false;
   }
-  bool Full() const { return count >= MAX_REFUTED_ROOT_MOVES; }
+  bool Full() const { return count >= N; }
   void Add(Point p) {
     if (!Full()) moves[count++] = p;
   }
 };
 
-inline thread_local RefutedRootMoves RefutedRoot{};
+// The root moves the root node of this thread skips.
+inline thread_local RootMoveList<MAX_REFUTED_ROOT_MOVES> RefutedRoot{};
